@@ -1,0 +1,240 @@
+#include "level_file.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* TEMPORARY_LEVEL_FILE = "output.partial";
+
+void put_word(uint8_t* out, size_t* length, uint32_t value) {
+    out[(*length)++] = static_cast<uint8_t>(value);
+    out[(*length)++] = static_cast<uint8_t>(value >> 8);
+    out[(*length)++] = static_cast<uint8_t>(value >> 16);
+    out[(*length)++] = static_cast<uint8_t>(value >> 24);
+}
+
+// How many vertices of row i equal some vertex of row k, each counted once.
+int shared_vertices(const Triangle* terrain, uint32_t i, uint32_t k) {
+    int shared = 0;
+    for (int v = 0; v < 3; ++v) {
+        const uint32_t x = terrain[i][2 * v];
+        const uint32_t y = terrain[i][2 * v + 1];
+        for (int w = 0; w < 3; ++w) {
+            if (terrain[k][2 * w] == x && terrain[k][2 * w + 1] == y) {
+                ++shared;
+                break;
+            }
+        }
+    }
+    return shared;
+}
+
+bool room_within_limits(uint32_t triangle_count, uint32_t room_width, uint32_t room_height) {
+    return triangle_count >= 1 && triangle_count <= MAX_TRIANGLE_COUNT &&
+           room_width <= MAX_ROOM_WIDTH && room_height <= MAX_ROOM_HEIGHT;
+}
+
+// One static buffer: saving allocates nothing.
+uint8_t encoded_level[MAX_ENCODED_LEVEL];
+// Scratch for the editor's reader, so a refused file leaves the room untouched.
+LevelBody editor_scratch;
+RoomObject editor_records[OBJECT_SLOTS];
+
+} // namespace
+
+bool read_bytes(ByteSource* source, void* out, size_t count) {
+    if (source->file != nullptr) {
+        return std::fread(out, 1, count, source->file) == count;
+    }
+    if (source->data == nullptr || source->position > source->size ||
+        source->size - source->position < count) {
+        source->position = source->size;
+        return false;
+    }
+    std::memcpy(out, source->data + source->position, count);
+    source->position += count;
+    return true;
+}
+
+bool read_word(ByteSource* source, uint32_t* out) {
+    uint8_t bytes[4];
+    if (!read_bytes(source, bytes, sizeof bytes)) {
+        return false;
+    }
+    *out = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    return true;
+}
+
+bool read_level_body(ByteSource* source, LevelBody* body) {
+    if (!read_word(source, &body->room_width) || !read_word(source, &body->room_height) ||
+        !read_word(source, &body->triangle_count)) {
+        return false;
+    }
+    if (!room_within_limits(body->triangle_count, body->room_width, body->room_height)) {
+        return false;
+    }
+    for (uint32_t row = 1; row < body->triangle_count; ++row) {
+        for (int word = 0; word < TRIANGLE_WORDS; ++word) {
+            if (!read_word(source, &body->terrain[row][word])) {
+                return false;
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            uint32_t& neighbour = body->terrain[row][NEIGHBOUR_WORD + k];
+            if (neighbour >= body->triangle_count) {
+                neighbour = 0;
+            }
+        }
+    }
+    // Only two tilesets exist; any other index would select a texture that is not there.
+    if (!read_bytes(source, &body->tileset, 1) || body->tileset > 1) {
+        return false;
+    }
+    const uint32_t columns = body->room_width / TILE_SIZE;
+    const uint32_t rows = body->room_height / TILE_SIZE;
+    for (uint32_t column = 0; column < columns; ++column) {
+        if (!read_bytes(source, body->tiles[column], rows)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void commit_level_body(const LevelBody& body, Triangle* terrain, uint32_t* triangle_count,
+                       uint32_t* room_width, uint32_t* room_height, TileColumn* tiles,
+                       uint8_t* tileset) {
+    *room_width = body.room_width;
+    *room_height = body.room_height;
+    *triangle_count = body.triangle_count;
+    for (uint32_t row = 1; row < body.triangle_count; ++row) {
+        std::memcpy(terrain[row], body.terrain[row], sizeof(Triangle));
+    }
+    *tileset = body.tileset;
+    const uint32_t columns = body.room_width / TILE_SIZE;
+    const uint32_t rows = body.room_height / TILE_SIZE;
+    for (uint32_t column = 0; column < columns; ++column) {
+        std::memcpy(tiles[column], body.tiles[column], rows);
+    }
+}
+
+bool read_object_record(ByteSource* source, uint32_t* kind, uint32_t* x, uint32_t* y) {
+    uint32_t words[3];
+    for (uint32_t& word : words) {
+        if (!read_word(source, &word)) {
+            return false;
+        }
+    }
+    *kind = words[0];
+    *x = words[1];
+    *y = words[2];
+    return true;
+}
+
+size_t encode_level(const Triangle* terrain, uint32_t triangle_count, uint32_t room_width,
+                    uint32_t room_height, const TileColumn* tiles, int8_t tileset,
+                    const RoomObject* objects, uint8_t slot_count, uint8_t* out,
+                    size_t capacity) {
+    if (!room_within_limits(triangle_count, room_width, room_height) ||
+        capacity < MAX_ENCODED_LEVEL) {
+        return 0;
+    }
+    size_t length = 0;
+    put_word(out, &length, room_width);
+    put_word(out, &length, room_height);
+    put_word(out, &length, triangle_count);
+    for (uint32_t i = 1; i < triangle_count; ++i) {
+        for (int word = 0; word < 6; ++word) {
+            put_word(out, &length, terrain[i][word]);
+        }
+        int written = 0;
+        for (uint32_t k = 1; k < triangle_count && written < 3; ++k) {
+            if (k != i && shared_vertices(terrain, i, k) == 2) {
+                put_word(out, &length, k);
+                ++written;
+            }
+        }
+        for (; written < 3; ++written) {
+            put_word(out, &length, 0);
+        }
+    }
+    out[length++] = static_cast<uint8_t>(tileset);
+    const uint32_t columns = room_width / TILE_SIZE;
+    const uint32_t rows = room_height / TILE_SIZE;
+    for (uint32_t column = 0; column < columns; ++column) {
+        std::memcpy(out + length, tiles[column], rows);
+        length += rows;
+    }
+    for (uint32_t slot = 0; slot < slot_count; ++slot) {
+        if (objects[slot][0] != OBJECT_FREE) {
+            for (uint32_t word = 0; word < OBJECT_WORDS; ++word) {
+                put_word(out, &length, objects[slot][word]);
+            }
+        }
+    }
+    return length;
+}
+
+bool save_terrain(const Triangle* terrain, uint32_t triangle_count, uint32_t room_width,
+                  uint32_t room_height, const TileColumn* tiles, int8_t tileset,
+                  const RoomObject* objects, uint8_t slot_count) {
+    const size_t length = encode_level(terrain, triangle_count, room_width, room_height, tiles,
+                                       tileset, objects, slot_count, encoded_level,
+                                       sizeof encoded_level);
+    if (length == 0) {
+        return false;
+    }
+    // Written beside and renamed over "output", so a failed write never
+    // leaves a half-written level where a good one was.
+    std::FILE* file = std::fopen(TEMPORARY_LEVEL_FILE, "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(encoded_level, 1, length, file) == length;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || std::rename(TEMPORARY_LEVEL_FILE, EDITOR_LEVEL_FILE) != 0) {
+        std::remove(TEMPORARY_LEVEL_FILE);
+        return false;
+    }
+    return true;
+}
+
+bool load_editor_level(ByteSource* source, Triangle* terrain, uint32_t* triangle_count,
+                       uint32_t* room_width, uint32_t* room_height, TileColumn* tiles,
+                       int8_t* tileset, RoomObject* objects) {
+    if (!read_level_body(source, &editor_scratch)) {
+        return false;
+    }
+    uint32_t records = 0;
+    uint32_t kind = 0;
+    uint32_t x = 0;
+    uint32_t y = 0;
+    while (records < OBJECT_SLOTS && read_object_record(source, &kind, &x, &y)) {
+        editor_records[records][0] = kind;
+        editor_records[records][1] = x;
+        editor_records[records][2] = y;
+        ++records;
+    }
+    uint8_t tileset_byte = 0;
+    commit_level_body(editor_scratch, terrain, triangle_count, room_width, room_height, tiles,
+                      &tileset_byte);
+    *tileset = static_cast<int8_t>(tileset_byte);
+    std::memcpy(objects, editor_records, records * sizeof(RoomObject));
+    return true;
+}
+
+bool load_terrain(Triangle* terrain, uint32_t* triangle_count, uint32_t* room_width,
+                  uint32_t* room_height, TileColumn* tiles, int8_t* tileset,
+                  RoomObject* objects) {
+    std::FILE* file = std::fopen(EDITOR_LEVEL_FILE, "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    ByteSource source;
+    source.file = file;
+    const bool loaded = load_editor_level(&source, terrain, triangle_count, room_width,
+                                          room_height, tiles, tileset, objects);
+    std::fclose(file);
+    return loaded;
+}
