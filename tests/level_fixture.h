@@ -1,0 +1,90 @@
+// A small room and the exact bytes the level writer must produce for it.
+#pragma once
+
+#include "room.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace fixture {
+
+inline void set_vertices(Triangle* terrain, uint32_t row, uint32_t x1, uint32_t y1, uint32_t x2,
+                         uint32_t y2, uint32_t x3, uint32_t y3) {
+    const uint32_t words[6] = {x1, y1, x2, y2, x3, y3};
+    std::memcpy(terrain[row], words, sizeof words);
+}
+
+// 656 x 480, jungle tiles. Rows 1 and 2 share an edge; row 3 touches row 2 at
+// one vertex only; row 4 duplicates row 1, so it neighbours row 2 but not row 1.
+// Objects sit in slots 3 and 7; one tile lies outside the room.
+inline void small_room(Room* room) {
+    *room = Room();
+    room->room_width = 656;
+    room->room_height = 480;
+    room->tileset = 1;
+    set_vertices(room->terrain, 1, 0, 0, 100, 0, 0, 100);
+    set_vertices(room->terrain, 2, 100, 0, 100, 100, 0, 100);
+    set_vertices(room->terrain, 3, 100, 100, 200, 100, 100, 200);
+    set_vertices(room->terrain, 4, 0, 0, 100, 0, 0, 100);
+    room->triangle_count = 5;
+    room->tiles[0][0] = 5;
+    room->tiles[1][0] = 7;
+    room->tiles[40][29] = 63;
+    room->tiles[41][0] = 9;
+    room->tiles[0][30] = 11;
+    room->objects[3][0] = 1;
+    room->objects[3][1] = 300;
+    room->objects[3][2] = 200;
+    room->objects[7][0] = 2;
+    room->objects[7][1] = 20;
+    room->objects[7][2] = 400;
+}
+
+inline void put_word(std::vector<uint8_t>* bytes, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes->push_back(static_cast<uint8_t>(value >> shift));
+    }
+}
+
+// Written out by hand, word by word, from the file layout.
+inline std::vector<uint8_t> small_room_bytes() {
+    std::vector<uint8_t> bytes;
+    for (uint32_t word : {656u, 480u, 5u}) {
+        put_word(&bytes, word);
+    }
+    const uint32_t rows[4][9] = {
+        {0, 0, 100, 0, 0, 100, 2, 0, 0},
+        {100, 0, 100, 100, 0, 100, 1, 4, 0},
+        {100, 100, 200, 100, 100, 200, 0, 0, 0},
+        {0, 0, 100, 0, 0, 100, 2, 0, 0},
+    };
+    for (const auto& row : rows) {
+        for (uint32_t word : row) {
+            put_word(&bytes, word);
+        }
+    }
+    bytes.push_back(1);
+    for (int column = 0; column < 41; ++column) {
+        for (int row = 0; row < 30; ++row) {
+            uint8_t code = 0;
+            if (column == 0 && row == 0) {
+                code = 5;
+            } else if (column == 1 && row == 0) {
+                code = 7;
+            } else if (column == 40 && row == 29) {
+                code = 63;
+            }
+            bytes.push_back(code);
+        }
+    }
+    for (uint32_t word : {1u, 300u, 200u, 2u, 20u, 400u}) {
+        put_word(&bytes, word);
+    }
+    return bytes;
+}
+
+// Where the object list starts in small_room_bytes.
+constexpr size_t SMALL_ROOM_BODY_BYTES = 13 + 36 * 4 + 41 * 30;
+
+} // namespace fixture

@@ -1,0 +1,289 @@
+#include "level_file.h"
+#include "level_fixture.h"
+#include "room.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> read_file(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs each test in a fresh empty working directory, where "output" lives.
+class InTemporaryDirectory : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[] = "/tmp/level_file_test_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        directory = name;
+        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+        ASSERT_EQ(chdir(name), 0);
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(previous), 0);
+        std::system(("rm -rf " + directory).c_str());
+    }
+    std::string directory;
+    char previous[4096] = {};
+};
+
+bool save(const Room& room) {
+    return save_terrain(room.terrain, room.triangle_count, room.room_width, room.room_height,
+                        room.tiles, static_cast<int8_t>(room.tileset), room.objects, OBJECT_SLOTS);
+}
+
+bool load_into(Room* room, const std::vector<uint8_t>& bytes) {
+    ByteSource source;
+    source.data = bytes.data();
+    source.size = bytes.size();
+    int8_t tileset = static_cast<int8_t>(room->tileset);
+    const bool loaded =
+        load_editor_level(&source, room->terrain, &room->triangle_count, &room->room_width,
+                          &room->room_height, room->tiles, &tileset, room->objects);
+    room->tileset = static_cast<uint8_t>(tileset);
+    return loaded;
+}
+
+bool same_room(const Room& a, const Room& b) {
+    return a.room_width == b.room_width && a.room_height == b.room_height &&
+           a.triangle_count == b.triangle_count && a.tileset == b.tileset &&
+           std::memcmp(a.terrain, b.terrain, sizeof a.terrain) == 0 &&
+           std::memcmp(a.tiles, b.tiles, sizeof a.tiles) == 0 &&
+           std::memcmp(a.objects, b.objects, sizeof a.objects) == 0;
+}
+
+TEST_F(InTemporaryDirectory, WriterProducesTheExactFileLayout) {
+    static Room room;
+    fixture::small_room(&room);
+    ASSERT_TRUE(save(room));
+    const std::vector<uint8_t> expected = fixture::small_room_bytes();
+    EXPECT_EQ(expected.size(), 1411u);
+    EXPECT_EQ(read_file("output"), expected);
+    // Neither the writer's partial file nor any other trace is left behind.
+    EXPECT_NE(access("output.partial", F_OK), 0);
+}
+
+TEST_F(InTemporaryDirectory, EmptyRoomIs1213Bytes) {
+    static Room room;
+    room = Room();
+    ASSERT_TRUE(save(room));
+    const std::vector<uint8_t> bytes = read_file("output");
+    ASSERT_EQ(bytes.size(), 1213u);
+    EXPECT_EQ(bytes[8], 1); // triangle_count 1: the tileset byte follows the header
+    EXPECT_EQ(bytes[12], 0);
+}
+
+TEST_F(InTemporaryDirectory, EditorReaderRoundTripFillsTheFirstSlots) {
+    static Room saved;
+    fixture::small_room(&saved);
+    ASSERT_TRUE(save(saved));
+    static Room loaded;
+    loaded = Room();
+    loaded.objects[5][0] = 1; // a slot the file does not reach keeps its object
+    loaded.objects[5][1] = 77;
+    ASSERT_TRUE(load_terrain(loaded.terrain, &loaded.triangle_count, &loaded.room_width,
+                             &loaded.room_height, loaded.tiles,
+                             reinterpret_cast<int8_t*>(&loaded.tileset), loaded.objects));
+    EXPECT_EQ(loaded.room_width, 656u);
+    EXPECT_EQ(loaded.room_height, 480u);
+    EXPECT_EQ(loaded.triangle_count, 5u);
+    EXPECT_EQ(loaded.tileset, 1);
+    const uint32_t row2[9] = {100, 0, 100, 100, 0, 100, 1, 4, 0};
+    EXPECT_EQ(std::memcmp(loaded.terrain[2], row2, sizeof row2), 0);
+    EXPECT_EQ(loaded.tiles[0][0], 5);
+    EXPECT_EQ(loaded.tiles[40][29], 63);
+    EXPECT_EQ(loaded.tiles[41][0], 0); // outside the room: never saved
+    const uint32_t slot0[3] = {1, 300, 200};
+    const uint32_t slot1[3] = {2, 20, 400};
+    EXPECT_EQ(std::memcmp(loaded.objects[0], slot0, sizeof slot0), 0);
+    EXPECT_EQ(std::memcmp(loaded.objects[1], slot1, sizeof slot1), 0);
+    EXPECT_EQ(loaded.objects[2][0], 0u);
+    EXPECT_EQ(loaded.objects[5][1], 77u);
+}
+
+TEST(LevelWriter, RecordsAtMostThreeNeighboursTheLowestFirst) {
+    static Room room;
+    room = Room();
+    fixture::set_vertices(room.terrain, 1, 0, 0, 100, 0, 0, 100);
+    for (uint32_t row = 2; row <= 5; ++row) {
+        fixture::set_vertices(room.terrain, row, 100, 0, 100, 100, 0, 100);
+    }
+    room.triangle_count = 6;
+    static uint8_t bytes[MAX_ENCODED_LEVEL];
+    ASSERT_GT(encode_level(room.terrain, room.triangle_count, 640, 480, room.tiles, 0, room.objects,
+                           OBJECT_SLOTS, bytes, sizeof bytes),
+              0u);
+    ByteSource source;
+    source.data = bytes;
+    source.size = sizeof bytes;
+    static LevelBody body;
+    ASSERT_TRUE(read_level_body(&source, &body));
+    EXPECT_EQ(body.terrain[1][6], 2u);
+    EXPECT_EQ(body.terrain[1][7], 3u);
+    EXPECT_EQ(body.terrain[1][8], 4u);
+    // The copies of one triangle share all three vertices: no neighbours of each other.
+    EXPECT_EQ(body.terrain[2][6], 1u);
+    EXPECT_EQ(body.terrain[2][7], 0u);
+}
+
+TEST(LevelReader, FileEndingInsideARecordKeepsTheWholeRecords) {
+    const std::vector<uint8_t> full = fixture::small_room_bytes();
+    struct Case {
+        size_t cut;
+        uint32_t records;
+    };
+    const Case cases[] = {
+        {fixture::SMALL_ROOM_BODY_BYTES, 0},      {fixture::SMALL_ROOM_BODY_BYTES + 4, 0},
+        {fixture::SMALL_ROOM_BODY_BYTES + 11, 0}, {fixture::SMALL_ROOM_BODY_BYTES + 12, 1},
+        {fixture::SMALL_ROOM_BODY_BYTES + 16, 1}, {full.size(), 2},
+    };
+    for (const Case& c : cases) {
+        static Room room;
+        room = Room();
+        const std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<long>(c.cut));
+        ASSERT_TRUE(load_into(&room, cut)) << c.cut;
+        uint32_t used = 0;
+        for (const RoomObject& object : room.objects) {
+            used += object[0] != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(used, c.records) << c.cut;
+    }
+}
+
+TEST(LevelReader, EveryCutBeforeTheObjectListIsRefusedWithTheRoomUnchanged) {
+    const std::vector<uint8_t> full = fixture::small_room_bytes();
+    static Room before;
+    fixture::small_room(&before);
+    before.room_width = 1280; // differs from the file in every part it could overwrite
+    before.tileset = 0;
+    before.tiles[2][2] = 44;
+    static Room room;
+    for (size_t cut = 0; cut < fixture::SMALL_ROOM_BODY_BYTES; ++cut) {
+        room = before;
+        const std::vector<uint8_t> part(full.begin(), full.begin() + static_cast<long>(cut));
+        EXPECT_FALSE(load_into(&room, part)) << cut;
+        ASSERT_TRUE(same_room(room, before)) << cut;
+    }
+}
+
+void set_word(std::vector<uint8_t>* bytes, size_t offset, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        (*bytes)[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+TEST(LevelReader, FilesBreakingTheLimitsAreRefusedWhole) {
+    struct Case {
+        const char* name;
+        size_t offset;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"no row count", 8, 0},           {"601 rows", 8, 601},
+        {"rows beyond any file", 8, 0xFFFFFFFFu}, {"wider than 1280", 0, 1296},
+        {"higher than 960", 4, 976},       {"huge width", 0, 0x80000000u},
+    };
+    static Room before;
+    fixture::small_room(&before);
+    static Room room;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = fixture::small_room_bytes();
+        set_word(&bytes, c.offset, c.value);
+        bytes.resize(bytes.size() + 100000, 0); // long enough that only the limit can refuse it
+        room = before;
+        EXPECT_FALSE(load_into(&room, bytes)) << c.name;
+        EXPECT_TRUE(same_room(room, before)) << c.name;
+    }
+    std::vector<uint8_t> bad_tileset = fixture::small_room_bytes();
+    bad_tileset[12 + 36 * 4] = 2;
+    room = before;
+    EXPECT_FALSE(load_into(&room, bad_tileset));
+    EXPECT_TRUE(same_room(room, before));
+}
+
+TEST(LevelReader, NeighbourWordsOutOfRangeBecomeWalls) {
+    std::vector<uint8_t> bytes = fixture::small_room_bytes();
+    set_word(&bytes, 12 + 36 * 1 + 24, 5);           // row 2's first neighbour: 5 = triangle_count
+    set_word(&bytes, 12 + 36 * 1 + 28, 0xFFFFFFFFu); // row 2's second neighbour
+    set_word(&bytes, 12 + 36 * 0 + 24, 4);           // row 1's first neighbour: 4, in range
+    static Room room;
+    room = Room();
+    ASSERT_TRUE(load_into(&room, bytes));
+    EXPECT_EQ(room.terrain[2][6], 0u);
+    EXPECT_EQ(room.terrain[2][7], 0u);
+    EXPECT_EQ(room.terrain[1][6], 4u);
+}
+
+TEST(LevelReader, EditorTakesAtMostAHundredRecords) {
+    std::vector<uint8_t> bytes = fixture::small_room_bytes();
+    bytes.resize(fixture::SMALL_ROOM_BODY_BYTES);
+    for (uint32_t i = 0; i < 130; ++i) {
+        fixture::put_word(&bytes, 1);
+        fixture::put_word(&bytes, i);
+        fixture::put_word(&bytes, 2 * i);
+    }
+    static Room room;
+    room = Room();
+    ASSERT_TRUE(load_into(&room, bytes));
+    EXPECT_EQ(room.objects[99][1], 99u);
+    EXPECT_EQ(room.objects[99][2], 198u);
+}
+
+TEST(LevelReader, HugeCoordinatesLoadAndQueriesStayDefined) {
+    std::vector<uint8_t> bytes = fixture::small_room_bytes();
+    for (int word = 0; word < 6; ++word) {
+        set_word(&bytes, 12 + word * 4, 0xFFFFFFF0u + static_cast<uint32_t>(word));
+    }
+    static Room room;
+    room = Room();
+    ASSERT_TRUE(load_into(&room, bytes));
+    EXPECT_EQ(room.terrain[1][0], 0xFFFFFFF0u);
+}
+
+TEST_F(InTemporaryDirectory, MissingFileLeavesTheRoomAsItWas) {
+    static Room room;
+    fixture::small_room(&room);
+    static Room before;
+    before = room;
+    int8_t tileset = 1;
+    EXPECT_FALSE(load_terrain(room.terrain, &room.triangle_count, &room.room_width,
+                              &room.room_height, room.tiles, &tileset, room.objects));
+    EXPECT_TRUE(same_room(room, before));
+}
+
+TEST_F(InTemporaryDirectory, WriterThatCannotCreateOutputChangesNothing) {
+    static Room room;
+    fixture::small_room(&room);
+    ASSERT_EQ(mkdir("output", 0755), 0);
+    EXPECT_FALSE(save(room));
+    struct stat info;
+    ASSERT_EQ(stat("output", &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_NE(access("output.partial", F_OK), 0);
+}
+
+TEST_F(InTemporaryDirectory, RoomBeyondTheLimitsKeepsTheSavedFile) {
+    static Room room;
+    fixture::small_room(&room);
+    ASSERT_TRUE(save(room));
+    room.room_width = 1296;
+    EXPECT_FALSE(save(room));
+    room.room_width = 656;
+    room.triangle_count = 601;
+    EXPECT_FALSE(save(room));
+    EXPECT_EQ(read_file("output"), fixture::small_room_bytes());
+}
+
+} // namespace
