@@ -14,7 +14,7 @@ echo "== tests"
 echo "== build with sanitizers"
 "$root/scripts/build.sh" "$root/build-sanitize" -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF
 echo "== tests with sanitizers"
-(cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -LE slow)
+(cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -LE "slow|e2e")
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
     echo "== fuzz smoke run"
