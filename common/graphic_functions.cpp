@@ -1,8 +1,15 @@
 #include "graphic_functions.h"
 
+#include "tga_image.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL.h>
+
+namespace {
+constexpr int RGB_BITS = 24;
+constexpr int RGBA_BITS = 32;
+} // namespace
 
 void OpenGL_init() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -15,4 +22,36 @@ void OpenGL_init() {
     gluOrtho2D(0, WINDOW_WIDTH, WINDOW_HEIGHT, 0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
+
+uint32_t LoadTexture(const char* path) {
+    TGAImg picture;
+    if (picture.Load(path) != TGA_OK) {
+        return 0;
+    }
+    const int depth = picture.GetBPP();
+    // Checked before a name is made, so a refused image leaves nothing behind.
+    if (depth != RGB_BITS && depth != RGBA_BITS) {
+        return 0;
+    }
+    const bool alpha = depth == RGBA_BITS;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Rows of 3-byte pixels are packed; the default 4-byte row alignment
+    // would read past the end of the image for widths that are not a
+    // multiple of 4.
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, alpha ? 4 : 3, picture.GetWidth(), picture.GetHeight(), 0,
+                 alpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, picture.GetImg());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Clamped to the edge texels: plain GL_CLAMP would blend the transparent
+    // border colour into every sample at and past the edge of the strip.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
 }

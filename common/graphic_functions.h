@@ -8,5 +8,14 @@
 constexpr int WINDOW_WIDTH = 640;
 constexpr int WINDOW_HEIGHT = 480;
 
+// A tileset is one strip of 64 cells of 16 x 16 pixels.
+constexpr uint32_t TILESET_TEXTURE_WIDTH = 1024;
+constexpr uint32_t TILESET_TEXTURE_HEIGHT = 16;
+
 // The fixed OpenGL state: blending, a 640 x 480 view with y down.
 void OpenGL_init();
+
+// Makes a texture from a 24- or 32-bit TGA file, linear filtering, clamped at
+// the edges; the new texture stays bound. 0 when the file cannot be loaded or
+// has another depth (8-bit colour-mapped images included).
+uint32_t LoadTexture(const char* path);

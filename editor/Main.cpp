@@ -1,25 +1,56 @@
+// The editor's entry function: set-up, the frame loop, done.
+#include "editor_frame.h"
+#include "editor_state.h"
 #include "graphic_functions.h"
 
 #include <SDL.h>
+#include <SDL_framerate.h>
+#include <cstdlib>
+
+namespace {
+constexpr Uint32 ALL_SUBSYSTEMS = 0xFFFF;
+constexpr int FRAMES_PER_SECOND = 60;
+
+// Owned for the whole run; static so that the room is not on the stack.
+EditorState state;
+EditorTextures textures;
+
+bool poll_sdl_event(SDL_Event* event, void*) { return SDL_PollEvent(event) != 0; }
+
+FrameInput poll_frame_input(const Uint8* keys) {
+    int mouse_x = 0;
+    int mouse_y = 0;
+    SDL_GetMouseState(&mouse_x, &mouse_y);
+    return {mouse_x, mouse_y, keys[SDLK_LCTRL] != 0 || keys[SDLK_RCTRL] != 0};
+}
+} // namespace
 
 int SDL_main(int, char**) {
-    if (SDL_Init(0xFFFF) < 0) {
+    if (SDL_Init(ALL_SUBSYSTEMS) < 0) {
         return 0;
     }
+    SDL_ShowCursor(SDL_DISABLE);
+    const Uint8* keys = SDL_GetKeyState(nullptr);
     SDL_Surface* screen = SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 32, SDL_OPENGL);
     if (screen == nullptr) {
         return 0;
     }
     OpenGL_init();
-    SDL_Event event;
+    FPSmanager fps_manager;
+    SDL_initFramerate(&fps_manager);
+    SDL_setFramerate(&fps_manager, FRAMES_PER_SECOND);
+    reset_editor(&state);
+    if (!load_editor_textures(&textures)) {
+        return 0;
+    }
+    // Seeded with the generator's own first number, so fills repeat from run
+    // to run.
+    std::srand(static_cast<unsigned>(std::rand()));
     for (;;) {
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) {
-                SDL_FreeSurface(screen);
-                return 0;
-            }
+        SDL_framerateDelay(&fps_manager);
+        if (!editor_frame(&state, poll_frame_input(keys), &textures, poll_sdl_event, nullptr)) {
+            SDL_FreeSurface(screen);
+            return 0;
         }
-        SDL_GL_SwapBuffers();
-        SDL_Delay(16);
     }
 }

@@ -1,11 +1,16 @@
 // The state the game's entry function owns for the whole run, and the steps
-// of one frame as functions over it, so tests can drive them without a window.
+// of one frame as functions over it, so that tests, soak runs and scripted
+// playthroughs drive exactly the game's logic without a window.
 #pragma once
 
+#include "BulletClass.h"
+#include "graphic_functions.h"
 #include "room.h"
 
 #include <SDL.h>
 #include <cstdint>
+
+constexpr uint32_t TILESET_COUNT = 2;
 
 struct GameState {
     Triangle terrain[TERRAIN_ROWS] = {};
@@ -15,11 +20,40 @@ struct GameState {
     TileColumn tiles[TILE_COLUMNS] = {};
     uint8_t tileset = 0;
     uint32_t level_index = 1;
-    SDL_Rect camera = {0, 0, 640, 480};
+    // Only x and y are read: the room position of the view's top-left corner.
+    SDL_Rect camera = {0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};
+    uint32_t tileset_textures[TILESET_COUNT] = {};
+    Bullet bullets[BULLET_POOL_SIZE];
+    // The pointer in window pixels, polled at the start of every frame.
     int mouse_x = 0;
     int mouse_y = 0;
-    Uint8* keys = nullptr;
+    // SDL's key-state array: one byte per key code, non-zero while held.
+    const uint8_t* keys = nullptr;
 };
 
-// Handles every queued event; false once the window is to close.
-bool handle_events(GameState* state);
+// Start-up after the window and GL exist: the tilesets, the first level, the
+// sprites, the sounds and the music. False when a tileset or the first level
+// cannot be loaded; a missing sprite image ends the process with status 0.
+bool load_game(GameState* state);
+
+// One frame after the pointer is polled: bullets, dog, exit (with the room
+// change), player, particles, camera, tile layer. Drawing happens only when
+// `draw` is true; without it the same logic runs with no GL context.
+void run_frame(GameState* state, bool draw);
+
+// Handles one event; false once the game is to quit.
+bool handle_event(GameState* state, const SDL_Event& event);
+
+// Makes `level` current: the camera back at the room's corner and the level
+// read into the same room storage. Nothing else is reset. False, with the
+// room and the level index kept, when the level cannot be read.
+bool change_room(GameState* state, uint32_t level);
+
+// Fires the pistol from the player towards the pointer's room position with
+// the lowest free bullet; false when every bullet is flying.
+bool fire_pistol(GameState* state);
+
+// Lets go of a ledge hanging on the right (moving left) or on the left
+// (moving right); false, with the player still hanging, when blocked.
+bool release_ledge_left(GameState* state);
+bool release_ledge_right(GameState* state);

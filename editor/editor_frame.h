@@ -1,0 +1,40 @@
+// One frame of the editor, in its fixed order, over EditorState. With no
+// textures it runs the logic alone (no OpenGL), for tests and soak runs.
+#pragma once
+
+#include "editor_state.h"
+
+#include <SDL.h>
+#include <cstdint>
+
+struct EditorTextures {
+    uint32_t font = 0;
+    uint32_t tilesets[2] = {};
+    // Indexed by object kind; 0 is never used.
+    uint32_t objects[3] = {};
+};
+
+// Loads the five images (font, cave tiles, jungle tiles, enemy dog, room
+// exit). False when the font, a tileset or the dog is missing; a missing
+// exit image leaves exits drawn as outlined squares.
+bool load_editor_textures(EditorTextures* textures);
+
+// What the frame polls: the pointer in window pixels and the Ctrl keys.
+struct FrameInput {
+    int32_t mouse_x;
+    int32_t mouse_y;
+    bool ctrl_down;
+};
+
+// Fills `event` with the next queued event; false when the queue is empty.
+using EventSource = bool (*)(SDL_Event* event, void* context);
+
+// The frame after the framerate wait: scroll, draw the layers and the
+// display, swap, handle every queued event, then the held-button actions.
+// textures == nullptr runs everything but the drawing and the swap.
+// False when the quit event arrived; the rest of the frame is then skipped.
+bool editor_frame(EditorState* state, const FrameInput& input, const EditorTextures* textures,
+                  EventSource next_event, void* context);
+
+// Projection, terrain, grid, objects, tiles and the cursor preview.
+void draw_room_layers(const EditorState& state, const EditorTextures& textures);

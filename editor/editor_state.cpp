@@ -1,0 +1,3 @@
+#include "editor_state.h"
+
+void reset_editor(EditorState* state) { *state = EditorState{}; }

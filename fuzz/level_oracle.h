@@ -1,0 +1,107 @@
+// An independent reading of the level file layout, used by the level-file
+// fuzz targets to check what the real readers accepted and stored.
+#pragma once
+
+#include "level_file.h"
+#include "room.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace fuzz {
+
+inline uint32_t word_at(const uint8_t* data, size_t offset) {
+    return static_cast<uint32_t>(data[offset]) | static_cast<uint32_t>(data[offset + 1]) << 8 |
+           static_cast<uint32_t>(data[offset + 2]) << 16 |
+           static_cast<uint32_t>(data[offset + 3]) << 24;
+}
+
+// Where the parts of a file lie, and whether the readers must accept it.
+struct Layout {
+    bool accepted = false;
+    uint32_t room_width = 0;
+    uint32_t room_height = 0;
+    uint32_t triangle_count = 0;
+    size_t tileset_offset = 0;
+    size_t tiles_offset = 0;
+    size_t objects_offset = 0;
+    size_t whole_records = 0;
+};
+
+inline Layout layout_of(const uint8_t* data, size_t size) {
+    Layout layout;
+    if (size < HEADER_BYTES) {
+        return layout;
+    }
+    layout.room_width = word_at(data, 0);
+    layout.room_height = word_at(data, 4);
+    layout.triangle_count = word_at(data, 8);
+    if (layout.triangle_count < 1 || layout.triangle_count > MAX_TRIANGLE_COUNT ||
+        layout.room_width > MAX_ROOM_WIDTH || layout.room_height > MAX_ROOM_HEIGHT) {
+        return layout;
+    }
+    layout.tileset_offset = HEADER_BYTES + size_t{ROW_BYTES} * (layout.triangle_count - 1);
+    layout.tiles_offset = layout.tileset_offset + 1;
+    const size_t columns = layout.room_width / TILE_SIZE;
+    const size_t rows = layout.room_height / TILE_SIZE;
+    layout.objects_offset = layout.tiles_offset + columns * rows;
+    if (size < layout.objects_offset || data[layout.tileset_offset] > 1) {
+        return layout;
+    }
+    layout.accepted = true;
+    layout.whole_records = (size - layout.objects_offset) / RECORD_BYTES;
+    return layout;
+}
+
+// The room as the file describes it must be what the reader stored: size,
+// count, vertex words, neighbour words (those not below the count read as 0),
+// the tileset and the tile cells inside the room. Row 0 stays all zeros.
+inline bool room_matches_file(const uint8_t* data, const Layout& layout, const Triangle* terrain,
+                              uint32_t triangle_count, uint32_t room_width, uint32_t room_height,
+                              const TileColumn* tiles, uint32_t tileset) {
+    if (room_width != layout.room_width || room_height != layout.room_height ||
+        triangle_count != layout.triangle_count || tileset != data[layout.tileset_offset]) {
+        return false;
+    }
+    for (int word = 0; word < TRIANGLE_WORDS; ++word) {
+        if (terrain[0][word] != 0) {
+            return false;
+        }
+    }
+    for (uint32_t row = 1; row < triangle_count; ++row) {
+        const size_t start = HEADER_BYTES + size_t{ROW_BYTES} * (row - 1);
+        for (int word = 0; word < TRIANGLE_WORDS; ++word) {
+            uint32_t expected = word_at(data, start + 4 * static_cast<size_t>(word));
+            if (word >= NEIGHBOUR_WORD && expected >= triangle_count) {
+                expected = 0;
+            }
+            if (terrain[row][word] != expected) {
+                return false;
+            }
+        }
+    }
+    const uint32_t columns = room_width / TILE_SIZE;
+    const uint32_t rows = room_height / TILE_SIZE;
+    for (uint32_t column = 0; column < columns; ++column) {
+        if (std::memcmp(tiles[column], data + layout.tiles_offset + size_t{column} * rows, rows) !=
+            0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+[[noreturn]] inline void fail(const char* what) {
+    // Reported through the fuzzer's crash handling, which keeps the input.
+    __builtin_printf("invariant broken: %s\n", what);
+    __builtin_trap();
+}
+
+inline void check(bool condition, const char* what) {
+    if (!condition) {
+        fail(what);
+    }
+}
+
+} // namespace fuzz

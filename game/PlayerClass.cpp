@@ -1,0 +1,429 @@
+#include "PlayerClass.h"
+
+#include "globals.h"
+#include "gmath.h"
+#include "graphic_functions_game.h"
+#include "terrain_functions.h"
+
+#include <cmath>
+
+namespace {
+constexpr int CORNERS = 4;
+constexpr uint8_t BODY_FRAME_SIZE = 64;
+constexpr uint8_t HEAD_SIZE = 16;
+constexpr uint8_t ARM_FRAME_WIDTH = 20;
+constexpr uint8_t ARM_FRAME_HEIGHT = 6;
+constexpr uint32_t ARM_TEXTURE_SIZE = 32;
+// The 64-pixel body frame sits this far left of the box's left edge.
+constexpr int BODY_OFFSET_X = 18;
+// Hanging, the body is drawn this much lower (and right when on the left).
+constexpr int HANG_DRAW_SHIFT = 4;
+constexpr int HEAD_OFFSET_Y = 10;
+constexpr int HEAD_OFFSET_RIGHT = 8;
+constexpr int HEAD_OFFSET_LEFT = 4;
+constexpr int ARM_OFFSET_RIGHT = 10;
+constexpr int ARM_OFFSET_LEFT = 18;
+constexpr int ARM_OFFSET_Y = 22;
+// The landing sound is full at a fall of 10 pixels per frame divided by this.
+constexpr double LANDING_SCALE = 10.0;
+// Push-off and release loops move one pixel per step; no room is wider.
+constexpr int MAX_PUSH_STEPS = static_cast<int>(MAX_ROOM_WIDTH);
+
+struct SpriteShape {
+    uint8_t image_number;
+    uint8_t image_speed;
+    int texture_width;
+    int texture_height;
+};
+
+// Indexed by request; requests 1, 3 and 5 are never made.
+constexpr SpriteShape SPRITE_SHAPES[] = {
+    {1, 1, 64, 64},    // 0 standing
+    {0, 0, 0, 0},      //
+    {9, 2, 1024, 64},  // 2 running
+    {0, 0, 0, 0},      //
+    {2, 4, 128, 64},   // 4 in the air
+    {0, 0, 0, 0},      //
+    {13, 4, 1024, 64}, // 6 melee attack (13 - weapon frames)
+    {10, 3, 1024, 64}, // 7 hanging and pulling up
+};
+
+bool is_request(uint8_t n) {
+    return n == SPRITE_STAND || n == SPRITE_RUN || n == SPRITE_AIR || n == SPRITE_ATTACK ||
+           n == SPRITE_HANG;
+}
+
+uint32_t as_room(int coordinate) {
+    return static_cast<uint32_t>(coordinate);
+}
+} // namespace
+
+Player::Player() {
+    set_sprite(SPRITE_STAND);
+    for (int& row : my_triangles) {
+        row = -1;
+    }
+}
+
+int Player::get_image_index() const {
+    return static_cast<int>(std::lround(image_index));
+}
+
+void Player::corner_at(int corner, int cx, int cy, int* corner_x, int* corner_y) const {
+    const int half_width = width / 2;
+    const int half_height = height / 2;
+    const bool right = corner == CORNER_TOP_RIGHT || corner == CORNER_BOTTOM_RIGHT;
+    const bool bottom = corner == CORNER_BOTTOM_RIGHT || corner == CORNER_BOTTOM_LEFT;
+    *corner_x = right ? cx + half_width : cx - half_width;
+    *corner_y = bottom ? cy + half_height : cy - half_height;
+}
+
+void Player::set_my_triangles(const Triangle* terrain, uint32_t triangle_count) {
+    set_triangles(terrain, my_triangles, x, y, static_cast<int8_t>(width),
+                  static_cast<int8_t>(height), triangle_count);
+}
+
+bool Player::can_move(const Triangle* terrain, int nx, int ny) {
+    int scratch[CORNERS];
+    for (int corner = 0; corner < CORNERS; ++corner) {
+        scratch[corner] = my_triangles[corner];
+    }
+    for (int corner = 0; corner < CORNERS; ++corner) {
+        int from_x, from_y, to_x, to_y;
+        corner_at(corner, x, y, &from_x, &from_y);
+        corner_at(corner, nx, ny, &to_x, &to_y);
+        if (!place_free(terrain, as_room(from_x), as_room(from_y), as_room(to_x), as_room(to_y),
+                        scratch, static_cast<int8_t>(corner))) {
+            return false;
+        }
+    }
+    for (int corner = 0; corner < CORNERS; ++corner) {
+        my_triangles[corner] = scratch[corner];
+    }
+    return true;
+}
+
+bool Player::pl_place_free(const Triangle* terrain, int nx, int ny) const {
+    for (int corner = 0; corner < CORNERS; ++corner) {
+        int from_x, from_y, to_x, to_y;
+        corner_at(corner, x, y, &from_x, &from_y);
+        corner_at(corner, nx, ny, &to_x, &to_y);
+        if (!place_free(terrain, as_room(from_x), as_room(from_y), as_room(to_x), as_room(to_y),
+                        my_triangles[corner])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Player::probe_free(const Triangle* terrain, int corner) const {
+    int corner_x, corner_y;
+    corner_at(corner, x, y, &corner_x, &corner_y);
+    return place_free(terrain, as_room(corner_x), as_room(corner_y), as_room(corner_x),
+                      as_room(corner_y + PLAYER_PROBE_DEPTH), my_triangles[corner]);
+}
+
+bool Player::on_ground(const Triangle* terrain) const {
+    return !probe_free(terrain, CORNER_BOTTOM_RIGHT) || !probe_free(terrain, CORNER_BOTTOM_LEFT);
+}
+
+void Player::move(const uint8_t* keys, const Triangle* terrain, uint32_t triangle_count) {
+    if (my_triangles[0] == -1) {
+        set_my_triangles(terrain, triangle_count);
+    }
+    if (!attacking && !hanging()) {
+        read_run_keys(keys);
+    }
+    if (!hanging()) {
+        move_horizontally(terrain);
+        if (!attacking) {
+            move_vertically(terrain);
+        }
+    }
+    if (sprite_index == SPRITE_HANG && static_cast<int>(image_index) == PLAYER_CLIMB_OFF_FRAME) {
+        climb_off(terrain);
+    }
+    update_sprite(terrain);
+}
+
+void Player::read_run_keys(const uint8_t* keys) {
+    const bool right = keys[KEY_D] != 0;
+    const bool left = keys[KEY_A] != 0;
+    if (right) {
+        hspeed = gmath::min(2, hspeed + PLAYER_ACCELERATION, PLAYER_MAX_SPEED);
+    } else if (!left && hspeed > 0) {
+        hspeed = gmath::max(2, hspeed - PLAYER_FRICTION, 0.0);
+    }
+    if (left) {
+        hspeed = gmath::max(2, hspeed - PLAYER_ACCELERATION, -PLAYER_MAX_SPEED);
+    } else if (!right && hspeed < 0) {
+        hspeed = gmath::min(2, hspeed + PLAYER_FRICTION, 0.0);
+    }
+}
+
+void Player::move_horizontally(const Triangle* terrain) {
+    if (hspeed == 0) {
+        return;
+    }
+    const int step = hspeed > 0 ? 1 : -1;
+    facing = hspeed > 0;
+    bool moved = false;
+    // The condition reads the changing speed: friction and a grab end it early.
+    for (int pixel = 0; step > 0 ? hspeed > pixel : -hspeed > pixel; ++pixel) {
+        for (int rise = 0; rise < PLAYER_CLIMB_HEIGHTS; ++rise) {
+            if (can_move(terrain, x + step, y - rise)) {
+                set_xy(x + step, y - rise);
+                moved = true;
+                break;
+            }
+            hspeed = step > 0 ? gmath::max(2, 0.0, hspeed - PLAYER_CLIMB_COST)
+                              : gmath::min(2, 0.0, hspeed + PLAYER_CLIMB_COST);
+        }
+        if (!moved) {
+            hspeed = 0;
+        }
+        check_hanging(terrain);
+    }
+    if (moved && on_ground(terrain) && !mysound.sound_is_playing(SOUND_FOOTSTEP)) {
+        mysound.play_sound(SOUND_FOOTSTEP);
+    }
+}
+
+void Player::land() {
+    int steps = static_cast<int>(LANDING_SCALE / vspeed);
+    if (steps < 1) {
+        steps = 1;
+    }
+    mysound.sound_set_volume(SOUND_LAND, static_cast<uint8_t>(SOUND_FULL_VOLUME / steps));
+    mysound.play_sound(SOUND_LAND);
+    vspeed = 0;
+}
+
+void Player::move_vertically(const Triangle* terrain) {
+    // The fall goes on even when this grabs a ledge; hanging stops it next frame.
+    check_hanging(terrain);
+    if (vspeed > 0) {
+        for (int pixel = 0; vspeed > pixel; ++pixel) {
+            if (can_move(terrain, x, y + 1)) {
+                set_y(y + 1);
+            } else {
+                land();
+            }
+        }
+    } else {
+        for (int pixel = 0; pixel > vspeed; --pixel) {
+            if (can_move(terrain, x, y - 1)) {
+                set_y(y - 1);
+            } else {
+                vspeed = 0;
+            }
+        }
+    }
+    if (pl_place_free(terrain, x, y + 1)) {
+        vspeed = gmath::min(2, vspeed + PLAYER_GRAVITY, PLAYER_MAX_FALL_SPEED);
+    }
+    vspeed = gmath::min(2, vspeed, PLAYER_SPEED_LIMIT);
+}
+
+void Player::jump(const uint8_t* keys, const Triangle* terrain) {
+    if (!on_ground(terrain)) {
+        return;
+    }
+    vspeed = keys[KEY_W] != 0 ? PLAYER_HIGH_JUMP_SPEED : PLAYER_LOW_JUMP_SPEED;
+    mysound.play_sound(SOUND_JUMP);
+}
+
+bool Player::push_off_ledge(const Triangle* terrain, int corner, int step) {
+    for (int pushed = 0; pushed < MAX_PUSH_STEPS; ++pushed) {
+        if (!can_move(terrain, x + step, y)) {
+            return false;
+        }
+        set_x(x + step);
+        if (probe_free(terrain, corner)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Player::check_hanging(const Triangle* terrain) {
+    if (!probe_free(terrain, CORNER_TOP_RIGHT)) {
+        hanging_r = true;
+        hspeed = 0;
+        animated = false;
+        facing = true;
+        // Away from the ledge until the corner clears its edge, then one pixel
+        // back so that the corner rests over the edge. A blocked push stays put.
+        if (push_off_ledge(terrain, CORNER_TOP_RIGHT, -1) && can_move(terrain, x + 1, y)) {
+            set_x(x + 1);
+        }
+    } else {
+        hanging_r = false;
+    }
+    if (!probe_free(terrain, CORNER_TOP_LEFT)) {
+        hanging_l = true;
+        hspeed = 0;
+        animated = false;
+        facing = false;
+        if (push_off_ledge(terrain, CORNER_TOP_LEFT, 1) && can_move(terrain, x - 1, y)) {
+            set_x(x - 1);
+        }
+    } else {
+        hanging_l = false;
+    }
+}
+
+void Player::climb_off(const Triangle* terrain) {
+    const int away = static_cast<int>(hanging_l) - static_cast<int>(hanging_r);
+    for (int pushed = 0; hanging() && pushed < MAX_PUSH_STEPS; ++pushed) {
+        const int step = static_cast<int>(hanging_l) - static_cast<int>(hanging_r);
+        const int before = x;
+        // Hanging on both sides there is no way off, and a blocked step or a
+        // grab back to where the step began makes no progress: the pull-up is
+        // abandoned and the player hangs still until W is pressed again.
+        if (step == 0 || !can_move(terrain, x + step, y)) {
+            break;
+        }
+        set_x(x + step);
+        check_hanging(terrain);
+        if (x == before) {
+            break;
+        }
+    }
+    if (hanging()) {
+        animated = false;
+        image_index = 0;
+        return;
+    }
+    if (can_move(terrain, x + PLAYER_CLIMB_OFF_STEP * away, y)) {
+        set_x(x + PLAYER_CLIMB_OFF_STEP * away);
+    }
+    if (can_move(terrain, x, y - PLAYER_CLIMB_OFF_STEP)) {
+        set_y(y - PLAYER_CLIMB_OFF_STEP);
+        vspeed = PLAYER_HIGH_JUMP_SPEED;
+    }
+}
+
+bool Player::set_sprite(uint8_t n) {
+    if (sprite_index == n + weapon || (sprite_index == SPRITE_HANG && n == SPRITE_HANG)) {
+        return false;
+    }
+    image_index = 0;
+    if (is_request(n)) {
+        const SpriteShape& shape = SPRITE_SHAPES[n];
+        const bool hang = n == SPRITE_HANG;
+        sprite_index = static_cast<int8_t>(hang ? n : n + weapon);
+        image_number = static_cast<uint8_t>(n == SPRITE_ATTACK ? shape.image_number - weapon
+                                                               : shape.image_number);
+        image_speed = shape.image_speed;
+        frame_width = BODY_FRAME_SIZE;
+        frame_height = BODY_FRAME_SIZE;
+        texture_width = shape.texture_width;
+        texture_height = shape.texture_height;
+    }
+    return true;
+}
+
+void Player::update_sprite(const Triangle* terrain) {
+    if (hanging()) {
+        set_sprite(SPRITE_HANG);
+    } else if (probe_free(terrain, CORNER_BOTTOM_RIGHT) &&
+               probe_free(terrain, CORNER_BOTTOM_LEFT)) {
+        set_sprite(SPRITE_AIR);
+        animated = false;
+        image_index = vspeed < 0 ? 0 : 1;
+    } else {
+        animated = true;
+        if (hspeed != 0) {
+            set_sprite(SPRITE_RUN);
+        } else if (attacking) {
+            set_sprite(SPRITE_ATTACK);
+        } else {
+            set_sprite(SPRITE_STAND);
+        }
+    }
+}
+
+void Player::animate() {
+    if (sprite_index == SPRITE_ATTACK + weapon &&
+        static_cast<int>(image_index) == PLAYER_ATTACK_END_FRAME) {
+        attacking = false;
+    }
+    if (animated) {
+        image_index += image_speed / 10.0;
+    }
+    if ((image_index >= image_number && animated) || image_number == 1) {
+        image_index = 0;
+    }
+}
+
+void Player::show(int mouse_x, int mouse_y, int camera_x, int camera_y) {
+    animate();
+    draw_body();
+    if (weapon == WEAPON_PISTOL && !hanging()) {
+        draw_head_and_arm(arm_rotation(mouse_x, mouse_y, camera_x, camera_y));
+    }
+}
+
+int Player::arm_rotation(int mouse_x, int mouse_y, int camera_x, int camera_y) const {
+    // The pointer on the player's own centre has no direction; the helper
+    // answers 0 (straight right) for it.
+    const double direction = gmath::point_direction(x, y, mouse_x + camera_x, mouse_y + camera_y);
+    return static_cast<int>(gmath::radtodeg(direction));
+}
+
+void Player::draw_body() const {
+    const int half_width = width / 2;
+    const int half_height = height / 2;
+    Draw_Texture(mysprite.get(static_cast<unsigned>(sprite_index)),
+                 x - half_width - BODY_OFFSET_X + HANG_DRAW_SHIFT * static_cast<int>(hanging_l),
+                 y - half_height + HANG_DRAW_SHIFT * static_cast<int>(hanging()), frame_width,
+                 frame_height, static_cast<uint32_t>(texture_width),
+                 static_cast<uint32_t>(texture_height), static_cast<uint8_t>(image_index), facing,
+                 0);
+}
+
+void Player::draw_head_and_arm(int rotation) const {
+    const int half_width = width / 2;
+    const int half_height = height / 2;
+    // Running, the head sits one pixel higher and one further back.
+    const int running = sprite_index == SPRITE_RUN + weapon ? 1 : 0;
+    const int head_x = facing ? x - half_width + HEAD_OFFSET_RIGHT - running
+                              : x - half_width + HEAD_OFFSET_LEFT + running;
+    Draw_Texture(mysprite.get(SPRITE_HEAD), head_x, y - half_height + HEAD_OFFSET_Y - running,
+                 HEAD_SIZE, HEAD_SIZE, HEAD_SIZE, HEAD_SIZE, 0, facing, 0);
+    const int arm_y = y - half_height + ARM_OFFSET_Y;
+    if (facing) {
+        Draw_Texture(mysprite.get(SPRITE_PISTOL_ARM), x - half_width + ARM_OFFSET_RIGHT, arm_y,
+                     ARM_FRAME_WIDTH, ARM_FRAME_HEIGHT, ARM_TEXTURE_SIZE, ARM_TEXTURE_SIZE, 0, true,
+                     rotation);
+        return;
+    }
+    // A mirrored cell drawn with a rotation is flipped top to bottom instead of
+    // left to right; rotation 0 would skip that path, so the arm never uses it
+    // and the pistol is never drawn mirrored against the aim.
+    Draw_Texture(mysprite.get(SPRITE_PISTOL_ARM), x - half_width + ARM_OFFSET_LEFT, arm_y,
+                 ARM_FRAME_WIDTH, ARM_FRAME_HEIGHT, ARM_TEXTURE_SIZE, ARM_TEXTURE_SIZE, 0, false,
+                 rotation == 0 ? 1 : rotation);
+}
+
+void Player::switch_weapons() {
+    if (attacking) {
+        return;
+    }
+    weapon = weapon == WEAPON_MELEE ? WEAPON_PISTOL : WEAPON_MELEE;
+}
+
+void Player::set_attacking(bool value) {
+    // A swing begun on a ledge could never end (only the ground's attack
+    // sprite ends it), so a hanging player does not swing.
+    if (attacking || weapon != WEAPON_MELEE || hanging()) {
+        return;
+    }
+    attacking = value && gmath::abs(hspeed) <= PLAYER_ATTACK_MAX_SPEED &&
+                sprite_index != SPRITE_AIR + weapon;
+    if (attacking) {
+        image_index = 0;
+        hspeed = 0;
+    }
+}

@@ -1,0 +1,165 @@
+// The player character: a 24 x 46 box moved one pixel at a time against the
+// terrain, with ledge hanging, two weapons and a melee swing.
+#pragma once
+
+#include "room.h"
+
+#include <cstdint>
+
+constexpr int PLAYER_WIDTH = 24;
+constexpr int PLAYER_HEIGHT = 46;
+constexpr double PLAYER_ACCELERATION = 0.2;
+// Friction equals the acceleration: the player stops as fast as it starts.
+constexpr double PLAYER_FRICTION = 0.2;
+constexpr double PLAYER_MAX_SPEED = 4.0;
+// Every failed height of a horizontal pixel costs this much speed.
+constexpr double PLAYER_CLIMB_COST = 0.15;
+// Heights tried per horizontal pixel: rises of up to 3 pixels are climbed.
+constexpr int PLAYER_CLIMB_HEIGHTS = 4;
+constexpr double PLAYER_GRAVITY = 0.4;
+constexpr double PLAYER_MAX_FALL_SPEED = 6.0;
+constexpr double PLAYER_SPEED_LIMIT = 12.0;
+constexpr double PLAYER_HIGH_JUMP_SPEED = -7.0;
+constexpr double PLAYER_LOW_JUMP_SPEED = -5.0;
+// A jump needs this much room above the player.
+constexpr int PLAYER_JUMP_CLEARANCE = 16;
+// Corner probes look this far below a corner for ground or a ledge.
+constexpr int PLAYER_PROBE_DEPTH = 4;
+// The climb-off moves this far away from the wall and this far up.
+constexpr int PLAYER_CLIMB_OFF_STEP = 6;
+// The frame of the pull-up animation at which the player leaves the ledge.
+constexpr int PLAYER_CLIMB_OFF_FRAME = 9;
+// A swing is refused above this horizontal speed.
+constexpr double PLAYER_ATTACK_MAX_SPEED = 1.0;
+// The attack sprite's frame at which the swing is over.
+constexpr int PLAYER_ATTACK_END_FRAME = 11;
+
+// SDL key codes of the keys the player reads.
+constexpr int KEY_A = 97;
+constexpr int KEY_D = 100;
+constexpr int KEY_S = 115;
+constexpr int KEY_W = 119;
+
+// Sprite requests (set_sprite); the weapon is added for 0, 2, 4 and 6.
+constexpr uint8_t SPRITE_STAND = 0;
+constexpr uint8_t SPRITE_RUN = 2;
+constexpr uint8_t SPRITE_AIR = 4;
+constexpr uint8_t SPRITE_ATTACK = 6;
+constexpr uint8_t SPRITE_HANG = 7;
+constexpr uint8_t SPRITE_PISTOL_ARM = 8;
+constexpr uint8_t SPRITE_HEAD = 9;
+
+constexpr uint8_t WEAPON_MELEE = 0;
+constexpr uint8_t WEAPON_PISTOL = 1;
+
+// Box corners, as everywhere in the game.
+constexpr int CORNER_TOP_LEFT = 0;
+constexpr int CORNER_TOP_RIGHT = 1;
+constexpr int CORNER_BOTTOM_RIGHT = 2;
+constexpr int CORNER_BOTTOM_LEFT = 3;
+
+class Player {
+  public:
+    Player();
+
+    void set_x(int new_x) { x = new_x; }
+    void set_y(int new_y) { y = new_y; }
+    void set_xy(int new_x, int new_y) {
+        x = new_x;
+        y = new_y;
+    }
+    int get_x() const { return x; }
+    int get_y() const { return y; }
+    double get_hspeed() const { return hspeed; }
+    double get_vspeed() const { return vspeed; }
+    bool get_facing() const { return facing; }
+    bool get_hanging_l() const { return hanging_l; }
+    bool get_hanging_r() const { return hanging_r; }
+    bool get_animated() const { return animated; }
+    bool get_attacking() const { return attacking; }
+    uint8_t get_weapon() const { return weapon; }
+    void set_animated(bool value) { animated = value; }
+    // The animation position rounded to the nearest frame, halves away from 0.
+    int get_image_index() const;
+    double get_image_position() const { return image_index; }
+    int8_t get_sprite_index() const { return sprite_index; }
+    uint8_t get_image_number() const { return image_number; }
+    uint8_t get_image_speed() const { return image_speed; }
+    int get_my_triangle(int corner) const { return my_triangles[corner]; }
+
+    // Finds the Terrain row of each box corner by a full search.
+    void set_my_triangles(const Triangle* terrain, uint32_t triangle_count);
+    // May the box go from (x, y) to (nx, ny)? Updates the corner rows only
+    // when all four corners are free; never moves the player.
+    bool can_move(const Triangle* terrain, int nx, int ny);
+    // The same question without touching the corner rows.
+    bool pl_place_free(const Triangle* terrain, int nx, int ny) const;
+    // A ground probe of corner 2 or 3 is not free.
+    bool on_ground(const Triangle* terrain) const;
+
+    // One frame: input, horizontal and vertical motion, hanging, climb-off,
+    // then the sprite. `keys` is SDL's key-state array.
+    void move(const uint8_t* keys, const Triangle* terrain, uint32_t triangle_count);
+    // Starts a jump when standing: high while W is held, low otherwise.
+    void jump(const uint8_t* keys, const Triangle* terrain);
+    // Grabs or lets go of a ledge under either top corner.
+    void check_hanging(const Triangle* terrain);
+
+    // Switches to sprite request n; false when nothing changed.
+    bool set_sprite(uint8_t n);
+    // Picks the sprite for the present state.
+    void update_sprite(const Triangle* terrain);
+    // Advances the animation and draws body, head and pistol arm; the pointer
+    // is in window pixels, the camera in room pixels. Needs a GL context.
+    void show(int mouse_x, int mouse_y, int camera_x, int camera_y);
+    // The animation half of show: ends a finished swing and advances frames.
+    // Headless runs call it in place of show.
+    void animate();
+    // The arm's rotation in whole degrees towards the pointer's room position.
+    int arm_rotation(int mouse_x, int mouse_y, int camera_x, int camera_y) const;
+    void switch_weapons();
+    void set_attacking(bool value);
+
+  private:
+    // Start and end of corner `corner` for a box centred at (cx, cy).
+    void corner_at(int corner, int cx, int cy, int* corner_x, int* corner_y) const;
+    // Place-free test from the corner at the present position to 4 pixels
+    // below it: false means ground (corners 2, 3) or a ledge (corners 0, 1).
+    bool probe_free(const Triangle* terrain, int corner) const;
+    bool hanging() const { return hanging_l || hanging_r; }
+    void read_run_keys(const uint8_t* keys);
+    void move_horizontally(const Triangle* terrain);
+    void move_vertically(const Triangle* terrain);
+    void land();
+    void climb_off(const Triangle* terrain);
+    // Pushes the box away from a ledge under `corner` one pixel at a time;
+    // false when a step was blocked before the corner cleared the edge.
+    bool push_off_ledge(const Triangle* terrain, int corner, int step);
+    void draw_body() const;
+    // The pistol bodies leave out the head and the arm: both are drawn here.
+    void draw_head_and_arm(int rotation) const;
+
+    int x = 0;
+    int y = 0;
+    int width = PLAYER_WIDTH;
+    int height = PLAYER_HEIGHT;
+    int my_triangles[4] = {-1, -1, -1, -1};
+    double hspeed = 0;
+    double vspeed = 0;
+    double image_index = 0;
+    uint8_t image_number = 0;
+    uint8_t image_speed = 0;
+    uint8_t frame_width = 0;
+    uint8_t frame_height = 0;
+    uint8_t weapon = WEAPON_MELEE;
+    int texture_width = 0;
+    int texture_height = 0;
+    int8_t sprite_index = -1;
+    bool facing = true;
+    bool animated = true;
+    bool hanging_l = false;
+    bool hanging_r = false;
+    bool attacking = false;
+
+    friend struct PlayerTestAccess;
+};

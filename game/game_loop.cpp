@@ -1,0 +1,257 @@
+#include "game_loop.h"
+
+#include "globals.h"
+#include "gmath.h"
+#include "graphic_functions_game.h"
+#include "level_reader.h"
+
+#include <GL/gl.h>
+
+namespace {
+const char* const TILESET_FILES[TILESET_COUNT] = {"resources/cave_tiles.tga",
+                                                  "resources/jungle_tiles.tga"};
+constexpr uint8_t MOUSE_LEFT = SDL_BUTTON_LEFT;
+constexpr uint8_t MOUSE_RIGHT = SDL_BUTTON_RIGHT;
+// Shots leave from a little above the player's centre.
+constexpr int SHOT_RAISE = 4;
+// A ledge release ends this far from the wall.
+constexpr int RELEASE_STEP = 6;
+// Release steps move one pixel each; no room is wider.
+constexpr int MAX_RELEASE_STEPS = static_cast<int>(MAX_ROOM_WIDTH);
+constexpr float BACKGROUND_BLUE = 0.2f;
+
+void move_bullets(GameState* state, bool draw) {
+    for (Bullet& bullet : state->bullets) {
+        if (bullet.get_destroyed()) {
+            continue;
+        }
+        bullet.move(state->terrain, state->triangle_count);
+        if (draw) {
+            bullet.show();
+        }
+    }
+}
+
+void move_dog(GameState* state, bool draw) {
+    if (myenemydog.get_destroyed()) {
+        return;
+    }
+    myenemydog.move(state->terrain, state->triangle_count);
+    if (draw) {
+        myenemydog.show(state->terrain);
+    }
+}
+
+void step_exit(GameState* state) {
+    if (mygotoroom.get_destroyed()) {
+        return;
+    }
+    const int32_t level = mygotoroom.step();
+    if (level != EXIT_STAY) {
+        change_room(state, static_cast<uint32_t>(level));
+    }
+}
+
+void move_player(GameState* state, bool draw) {
+    myplayer.move(state->keys, state->terrain, state->triangle_count);
+    if (draw) {
+        myplayer.show(state->mouse_x, state->mouse_y, state->camera.x, state->camera.y);
+    } else {
+        myplayer.animate();
+    }
+}
+
+void move_particles(bool draw) {
+    for (Particle& particle : myparticle) {
+        if (particle.get_destroyed()) {
+            continue;
+        }
+        particle.move();
+        if (draw) {
+            particle.show();
+        }
+    }
+}
+
+void move_camera(GameState* state, bool draw) {
+    const int32_t width = static_cast<int32_t>(state->room_width);
+    const int32_t height = static_cast<int32_t>(state->room_height);
+    // Without a window the same arithmetic runs without the projection.
+    if (draw) {
+        set_camera(myplayer.get_x(), state->camera.x, myplayer.get_y(), state->camera.y, width,
+                   height);
+    } else {
+        follow_player(myplayer.get_x(), state->camera.x, myplayer.get_y(), state->camera.y, width,
+                      height);
+    }
+}
+
+// Steps away from the wall one pixel at a time until the player no longer
+// hangs on that side. A blocked step, or a grab that puts the player back
+// where the step began, would repeat for ever: the release is abandoned and
+// the player keeps hanging.
+bool release_ledge(GameState* state, int step) {
+    const bool from_right = step < 0;
+    for (int pushed = 0; pushed < MAX_RELEASE_STEPS; ++pushed) {
+        const int before = myplayer.get_x();
+        if (!myplayer.can_move(state->terrain, before + step, myplayer.get_y())) {
+            return false;
+        }
+        myplayer.set_x(before + step);
+        myplayer.check_hanging(state->terrain);
+        const bool still = from_right ? myplayer.get_hanging_r() : myplayer.get_hanging_l();
+        if (!still) {
+            const int away = myplayer.get_x() + RELEASE_STEP * step;
+            if (myplayer.can_move(state->terrain, away, myplayer.get_y())) {
+                myplayer.set_x(away);
+            }
+            return true;
+        }
+        if (myplayer.get_x() == before) {
+            return false;
+        }
+    }
+    return false;
+}
+
+void press_w(GameState* state) {
+    if (myplayer.get_hanging_l() || myplayer.get_hanging_r()) {
+        // The pull-up animation's end lifts the player off the ledge.
+        if (!myplayer.get_animated()) {
+            myplayer.set_animated(true);
+        }
+        return;
+    }
+    if (myplayer.pl_place_free(state->terrain, myplayer.get_x(),
+                               myplayer.get_y() - PLAYER_JUMP_CLEARANCE)) {
+        myplayer.jump(state->keys, state->terrain);
+    }
+}
+
+void press_key(GameState* state, SDLKey key) {
+    switch (key) {
+    case SDLK_w:
+        press_w(state);
+        break;
+    case SDLK_a:
+        if (myplayer.get_hanging_r()) {
+            release_ledge_left(state);
+        }
+        break;
+    case SDLK_d:
+        if (myplayer.get_hanging_l()) {
+            release_ledge_right(state);
+        }
+        break;
+    case SDLK_s:
+        if (myplayer.get_hanging_r()) {
+            release_ledge_left(state);
+        } else if (myplayer.get_hanging_l()) {
+            release_ledge_right(state);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void press_button(GameState* state, uint8_t button) {
+    if (button == MOUSE_LEFT) {
+        const bool hanging = myplayer.get_hanging_l() || myplayer.get_hanging_r();
+        if (myplayer.get_weapon() == WEAPON_PISTOL && !hanging) {
+            fire_pistol(state);
+        } else {
+            myplayer.set_attacking(true);
+        }
+    } else if (button == MOUSE_RIGHT) {
+        myplayer.switch_weapons();
+    }
+}
+} // namespace
+
+bool load_game(GameState* state) {
+    for (uint32_t index = 0; index < TILESET_COUNT; ++index) {
+        state->tileset_textures[index] = LoadTexture(TILESET_FILES[index]);
+        if (state->tileset_textures[index] == 0) {
+            return false;
+        }
+    }
+    // Without its first room there is nothing to play.
+    if (!load_terrain(state->terrain, &state->triangle_count, &state->room_width,
+                      &state->room_height, state->tiles, &state->tileset, state->level_index)) {
+        return false;
+    }
+    mysprite.load();
+    mysound.load();
+    mysound.play_music(MUSIC_JUNGLE);
+    return true;
+}
+
+bool change_room(GameState* state, uint32_t level) {
+    const uint32_t previous = state->level_index;
+    state->level_index = level;
+    state->camera.x = 0;
+    state->camera.y = 0;
+    if (load_terrain(state->terrain, &state->triangle_count, &state->room_width,
+                     &state->room_height, state->tiles, &state->tileset, state->level_index)) {
+        return true;
+    }
+    // A level that cannot be read leaves the room, and so its index, as it was.
+    state->level_index = previous;
+    return false;
+}
+
+void run_frame(GameState* state, bool draw) {
+    if (draw) {
+        glClearColor(0.0f, 0.0f, BACKGROUND_BLUE, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    move_bullets(state, draw);
+    move_dog(state, draw);
+    step_exit(state);
+    move_player(state, draw);
+    move_particles(draw);
+    move_camera(state, draw);
+    if (draw) {
+        // Drawn last, over everything: the tiles' open parts are transparent.
+        draw_tiles(state->tiles, state->tileset_textures[state->tileset % TILESET_COUNT]);
+    }
+}
+
+bool fire_pistol(GameState* state) {
+    Bullet* bullet = free_bullet(state->bullets, BULLET_POOL_SIZE);
+    if (bullet == nullptr) {
+        return false;
+    }
+    const int x = myplayer.get_x();
+    const int y = myplayer.get_y();
+    // The pointer on the player's own centre aims straight right (direction 0).
+    const double direction = gmath::point_direction(x, y, state->mouse_x + state->camera.x,
+                                                    state->mouse_y + state->camera.y);
+    bullet->create(x, y - SHOT_RAISE, direction);
+    return true;
+}
+
+bool release_ledge_left(GameState* state) {
+    return release_ledge(state, -1);
+}
+
+bool release_ledge_right(GameState* state) {
+    return release_ledge(state, 1);
+}
+
+bool handle_event(GameState* state, const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        press_button(state, event.button.button);
+        break;
+    case SDL_KEYDOWN:
+        press_key(state, event.key.keysym.sym);
+        break;
+    case SDL_QUIT:
+        return false;
+    default:
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,13 @@
+# The player, the frame loop and sound: unit tests without a window, and the
+# end-to-end runs of the real game on X servers of their own.
+add_unit_test(test_player
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_player_movement.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/test_player_hanging.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/test_player_sprites.cpp
+  LIBS game_logic)
+add_unit_test(test_game_loop
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_game_loop.cpp
+  LIBS game_logic)
+add_unit_test(test_sound
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_sound.cpp
+  LIBS game_logic)

@@ -1,0 +1,155 @@
+#include "gl_test_window.h"
+
+#include "graphic_functions.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+std::ostream& operator<<(std::ostream& out, const Rgba& colour) {
+    return out << "(" << int(colour.r) << ", " << int(colour.g) << ", " << int(colour.b) << ", "
+               << int(colour.a) << ")";
+}
+
+bool near_colour(const Rgba& actual, const Rgba& expected, int tolerance) {
+    return std::abs(actual.r - expected.r) <= tolerance &&
+           std::abs(actual.g - expected.g) <= tolerance &&
+           std::abs(actual.b - expected.b) <= tolerance;
+}
+
+Rgba read_pixel(int x, int y) {
+    uint8_t bytes[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, WINDOW_HEIGHT - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
+    return {bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+
+std::vector<Rgba> read_window() {
+    std::vector<Rgba> bottom_up(WINDOW_WIDTH * WINDOW_HEIGHT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+    std::vector<Rgba> top_down(bottom_up.size());
+    for (int row = 0; row < WINDOW_HEIGHT; ++row) {
+        std::copy_n(bottom_up.begin() + (WINDOW_HEIGHT - 1 - row) * WINDOW_WIDTH, WINDOW_WIDTH,
+                    top_down.begin() + row * WINDOW_WIDTH);
+    }
+    return top_down;
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "graphics_test_XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) {
+        path = pattern;
+    }
+}
+
+TempDir::~TempDir() {
+    if (!path.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+}
+
+std::string TempDir::file(const std::string& name) const { return path + "/" + name; }
+
+void write_true_colour_tga(const std::string& path, int width, int height, int bpp,
+                           const std::vector<Rgba>& pixels) {
+    std::vector<uint8_t> bytes(18, 0);
+    bytes[2] = 2;
+    bytes[12] = static_cast<uint8_t>(width), bytes[13] = static_cast<uint8_t>(width >> 8);
+    bytes[14] = static_cast<uint8_t>(height), bytes[15] = static_cast<uint8_t>(height >> 8);
+    bytes[16] = static_cast<uint8_t>(bpp);
+    bytes[17] = 32; // rows from the top
+    for (const Rgba& pixel : pixels) {
+        bytes.insert(bytes.end(), {pixel.b, pixel.g, pixel.r});
+        if (bpp == 32) {
+            bytes.push_back(pixel.a);
+        }
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+Rgba quadrant_colour(int cell, int quadrant) {
+    return {static_cast<uint8_t>(30 + 60 * cell), static_cast<uint8_t>(20 + 70 * quadrant),
+            static_cast<uint8_t>(220 - 50 * cell), 255};
+}
+
+uint32_t load_quadrant_texture(const TempDir& dir, int cells, int cell_width, int cell_height,
+                               int texture_height) {
+    const int width = cells * cell_width;
+    std::vector<Rgba> pixels(width * texture_height, JUNK_COLOUR);
+    for (int y = 0; y < cell_height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int column = x % cell_width;
+            const int quadrant = (y < cell_height / 2 ? 0 : 2) + (column < cell_width / 2 ? 0 : 1);
+            pixels[y * width + x] = quadrant_colour(x / cell_width, quadrant);
+        }
+    }
+    const std::string path = dir.file("quadrants.tga");
+    write_true_colour_tga(path, width, texture_height, 24, pixels);
+    return LoadTexture(path.c_str());
+}
+
+CellPlacement upright_placement(int x, int y, int cell_width, int cell_height) {
+    const int left = x + cell_width / 4;
+    const int right = x + cell_width * 3 / 4;
+    const int top = y + cell_height / 4;
+    const int bottom = y + cell_height * 3 / 4;
+    return {x, y, x + cell_width, y + cell_height, {left, right, left, right},
+            {top, top, bottom, bottom}};
+}
+
+void expect_cell_drawn(const CellPlacement& at, int cell, const Rgba& background) {
+    const int middle_x = (at.left + at.right) / 2;
+    const int middle_y = (at.top + at.bottom) / 2;
+    const struct {
+        int x, y;
+        bool drawn;
+    } edges[] = {
+        {at.left, at.top, true},           {at.right - 1, at.top, true},
+        {at.left, at.bottom - 1, true},    {at.right - 1, at.bottom - 1, true},
+        {at.left - 1, middle_y, false},    {at.right, middle_y, false},
+        {middle_x, at.top - 1, false},     {middle_x, at.bottom, false},
+    };
+    for (const auto& edge : edges) {
+        const Rgba seen = read_pixel(edge.x, edge.y);
+        EXPECT_EQ(near_colour(seen, background), !edge.drawn)
+            << "pixel " << edge.x << "," << edge.y << " is " << seen;
+        EXPECT_FALSE(near_colour(seen, JUNK_COLOUR)) << "pixel " << edge.x << "," << edge.y;
+    }
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+        const Rgba seen = read_pixel(at.sample_x[quadrant], at.sample_y[quadrant]);
+        EXPECT_TRUE(near_colour(seen, quadrant_colour(cell, quadrant)))
+            << "quadrant " << quadrant << " at " << at.sample_x[quadrant] << ","
+            << at.sample_y[quadrant] << " is " << seen << ", expected "
+            << quadrant_colour(cell, quadrant);
+    }
+}
+
+void GlWindowTest::SetUpTestSuite() {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "drawing tests need an X display";
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    ASSERT_NE(SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 32, SDL_OPENGL), nullptr)
+        << SDL_GetError();
+}
+
+void GlWindowTest::TearDownTestSuite() { SDL_Quit(); }
+
+void GlWindowTest::SetUp() {
+    ASSERT_NE(SDL_GetVideoSurface(), nullptr) << "no window";
+    OpenGL_init();
+    glReadBuffer(GL_BACK);
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}

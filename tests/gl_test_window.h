@@ -1,0 +1,78 @@
+// A real OpenGL window for drawing tests: a 640 x 480 SDL window on the
+// test's DISPLAY, set up by OpenGL_init, whose back buffer is read back
+// with glReadPixels. Also writes small TGA files for test textures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+std::ostream& operator<<(std::ostream& out, const Rgba& colour);
+
+constexpr Rgba BLACK = {0, 0, 0, 255};
+
+// Colour channels within `tolerance` of each other; alpha is not compared,
+// since the window may have no alpha channel.
+bool near_colour(const Rgba& actual, const Rgba& expected, int tolerance = 2);
+
+// Reads one pixel of the back buffer; x and y are window pixels, y down.
+Rgba read_pixel(int x, int y);
+
+// Reads the whole 640 x 480 back buffer, row 0 at the top.
+std::vector<Rgba> read_window();
+
+// A fresh directory for test files, removed with everything in it.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string file(const std::string& name) const;
+
+  private:
+    std::string path;
+};
+
+// Writes an uncompressed true-colour TGA (bpp 24 or 32) with rows stored
+// from the top; `pixels` holds width x height colours, row 0 at the top.
+void write_true_colour_tga(const std::string& path, int width, int height, int bpp,
+                           const std::vector<Rgba>& pixels);
+
+// A strip texture of `cells` cells of cell_width x cell_height along the
+// top of a texture `texture_height` high. Each quadrant of each cell has
+// its own opaque colour (quadrant_colour); the rows below the cells are
+// JUNK_COLOUR, which a correct draw never shows.
+constexpr Rgba JUNK_COLOUR = {255, 0, 255, 255};
+Rgba quadrant_colour(int cell, int quadrant);
+enum Quadrant { TOP_LEFT = 0, TOP_RIGHT = 1, BOTTOM_LEFT = 2, BOTTOM_RIGHT = 3 };
+uint32_t load_quadrant_texture(const TempDir& dir, int cells, int cell_width, int cell_height,
+                               int texture_height);
+
+// Where a drawn cell is expected: the pixels it covers (x from left to
+// right - 1, y from top to bottom - 1) and a pixel inside each of the cell's
+// four quadrants (indexed by Quadrant).
+struct CellPlacement {
+    int left, top, right, bottom;
+    int sample_x[4], sample_y[4];
+};
+// A cell_width x cell_height cell drawn upright and unmirrored at (x, y).
+CellPlacement upright_placement(int x, int y, int cell_width, int cell_height);
+// Checks the covered rectangle (its corner pixels drawn, the pixels just
+// outside each side still `background`) and each quadrant's colour.
+void expect_cell_drawn(const CellPlacement& placement, int cell, const Rgba& background = BLACK);
+
+// One window for the whole test program; every test starts with the state
+// of OpenGL_init, white colour, texturing off and a cleared back buffer.
+class GlWindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+};

@@ -1,0 +1,421 @@
+// The frame loop without a window: the event table, firing, ledge releases,
+// room changes and whole headless frames on the shipped levels.
+#include "fixtures/game/grid_room.h"
+#include "fixtures/game/player_harness.h"
+
+#include "game_loop.h"
+#include "gmath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int STANDING_Y = 400 - PLAYER_HEIGHT / 2;
+// Beside the platform (x 300..400, y 200..216): top corners two pixels above.
+constexpr int BESIDE_PLATFORM_Y = 198 + PLAYER_HEIGHT / 2;
+constexpr int HANGING_RIGHT_X = 301 - PLAYER_WIDTH / 2;
+constexpr int HANGING_LEFT_X = 399 + PLAYER_WIDTH / 2;
+
+const Room& platform_room() {
+    static Room room;
+    static bool built = false;
+    if (!built) {
+        grid_room::build(&room, {0, 300, 400, 640}, {0, 200, 216, 400}, {"...", ".#.", "..."});
+        built = true;
+    }
+    return room;
+}
+
+// A fresh game state holding `room`, with every global object fresh too.
+std::unique_ptr<GameState> state_with(const Room& room, const Keys& keys) {
+    auto state = std::make_unique<GameState>();
+    std::memcpy(state->terrain, room.terrain, sizeof(room.terrain));
+    state->triangle_count = room.triangle_count;
+    state->room_width = room.room_width;
+    state->room_height = room.room_height;
+    std::memcpy(state->tiles, room.tiles, sizeof(room.tiles));
+    state->tileset = room.tileset;
+    state->keys = keys.get();
+    myplayer = Player();
+    myenemydog = EnemyDog();
+    mygotoroom = GoToRoom();
+    for (Particle& particle : myparticle) {
+        particle = Particle();
+    }
+    return state;
+}
+
+SDL_Event button_down(uint8_t button) {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = button;
+    return event;
+}
+
+SDL_Event key_event(uint8_t type, SDLKey key) {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = type;
+    event.key.type = type;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+SDL_Event quit_event() {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_QUIT;
+    return event;
+}
+
+int flying_bullets(const GameState& state) {
+    int flying = 0;
+    for (const Bullet& bullet : state.bullets) {
+        flying += bullet.get_destroyed() ? 0 : 1;
+    }
+    return flying;
+}
+
+enum class Situation { Standing, InTheAir, HangingRight, HangingLeft };
+
+void put_player(GameState* state, Situation situation) {
+    const Room& room = platform_room();
+    switch (situation) {
+    case Situation::Standing:
+        place_player(room, 100, STANDING_Y);
+        break;
+    case Situation::InTheAir:
+        place_player(room, 100, 100);
+        PlayerTestAccess::set_speeds(&myplayer, 0, 1.0);
+        break;
+    case Situation::HangingRight:
+        place_player(room, HANGING_RIGHT_X, BESIDE_PLATFORM_Y);
+        break;
+    case Situation::HangingLeft:
+        place_player(room, HANGING_LEFT_X, BESIDE_PLATFORM_Y);
+        break;
+    }
+    myplayer.check_hanging(state->terrain);
+    myplayer.update_sprite(state->terrain);
+}
+
+TEST(GameEvents, EachEventDoesWhatTheTableSays) {
+    struct Case {
+        const char* name;
+        Situation situation;
+        uint8_t weapon;
+        bool w_held;
+        SDL_Event event;
+        // Expected afterwards:
+        int bullets;
+        bool attacking;
+        uint8_t weapon_after;
+        double vspeed;
+        bool hanging_r;
+        bool hanging_l;
+        bool animated;
+        int x_shift;
+        bool keep_running;
+    };
+    const double air = 1.0;
+    const SDL_Event left = button_down(SDL_BUTTON_LEFT);
+    const SDL_Event right = button_down(SDL_BUTTON_RIGHT);
+    const SDL_Event middle = button_down(SDL_BUTTON_MIDDLE);
+    const SDL_Event w = key_event(SDL_KEYDOWN, SDLK_w);
+    const SDL_Event a = key_event(SDL_KEYDOWN, SDLK_a);
+    const SDL_Event d = key_event(SDL_KEYDOWN, SDLK_d);
+    const SDL_Event s = key_event(SDL_KEYDOWN, SDLK_s);
+    const SDL_Event q = key_event(SDL_KEYDOWN, SDLK_q);
+    const SDL_Event w_up = key_event(SDL_KEYUP, SDLK_w);
+    using S = Situation;
+    const Case cases[] = {
+        {"pistol fires", S::Standing, 1, false, left, 1, false, 1, 0, false, false, true, 0, true},
+        {"melee swings", S::Standing, 0, false, left, 0, true, 0, 0, false, false, true, 0, true},
+        {"hanging pistol click does not fire", S::HangingRight, 1, false, left, 0, false, 1, 0,
+         true, false, false, 0, true},
+        {"hanging melee click does not swing", S::HangingRight, 0, false, left, 0, false, 0, 0,
+         true, false, false, 0, true},
+        {"right button switches to the pistol", S::Standing, 0, false, right, 0, false, 1, 0, false,
+         false, true, 0, true},
+        {"right button switches back", S::Standing, 1, false, right, 0, false, 0, 0, false, false,
+         true, 0, true},
+        {"middle button is ignored", S::Standing, 1, false, middle, 0, false, 1, 0, false, false,
+         true, 0, true},
+        {"W held jumps high", S::Standing, 0, true, w, 0, false, 0, PLAYER_HIGH_JUMP_SPEED, false,
+         false, true, 0, true},
+        {"W let go jumps low", S::Standing, 0, false, w, 0, false, 0, PLAYER_LOW_JUMP_SPEED, false,
+         false, true, 0, true},
+        {"W in the air does nothing", S::InTheAir, 0, true, w, 0, false, 0, air, false, false,
+         false, 0, true},
+        {"W hanging starts the pull-up", S::HangingRight, 0, true, w, 0, false, 0, 0, true, false,
+         true, 0, true},
+        {"A hanging right lets go", S::HangingRight, 0, false, a, 0, false, 0, 0, false, false,
+         false, -7, true},
+        {"D hanging right does nothing", S::HangingRight, 0, false, d, 0, false, 0, 0, true, false,
+         false, 0, true},
+        {"S hanging right lets go left", S::HangingRight, 0, false, s, 0, false, 0, 0, false, false,
+         false, -7, true},
+        {"D hanging left lets go", S::HangingLeft, 0, false, d, 0, false, 0, 0, false, false, false,
+         7, true},
+        {"A hanging left does nothing", S::HangingLeft, 0, false, a, 0, false, 0, 0, false, true,
+         false, 0, true},
+        {"S hanging left lets go right", S::HangingLeft, 0, false, s, 0, false, 0, 0, false, false,
+         false, 7, true},
+        {"S standing does nothing", S::Standing, 0, false, s, 0, false, 0, 0, false, false, true, 0,
+         true},
+        {"another key is ignored", S::Standing, 0, false, q, 0, false, 0, 0, false, false, true, 0,
+         true},
+        {"a key release is ignored", S::Standing, 0, true, w_up, 0, false, 0, 0, false, false, true,
+         0, true},
+        {"quit ends the game", S::Standing, 0, false, quit_event(), 0, false, 0, 0, false, false,
+         true, 0, false},
+    };
+    SoundRecorder sounds;
+    for (const Case& c : cases) {
+        Keys keys;
+        if (c.w_held) {
+            keys.hold(KEY_W);
+        }
+        auto state = state_with(platform_room(), keys);
+        put_player(state.get(), c.situation);
+        PlayerTestAccess::set_weapon(&myplayer, c.weapon);
+        const int x = myplayer.get_x();
+        const bool running = handle_event(state.get(), c.event);
+        EXPECT_EQ(running, c.keep_running) << c.name;
+        EXPECT_EQ(flying_bullets(*state), c.bullets) << c.name;
+        EXPECT_EQ(myplayer.get_attacking(), c.attacking) << c.name;
+        EXPECT_EQ(myplayer.get_weapon(), c.weapon_after) << c.name;
+        EXPECT_EQ(myplayer.get_vspeed(), c.vspeed) << c.name;
+        EXPECT_EQ(myplayer.get_hanging_r(), c.hanging_r) << c.name;
+        EXPECT_EQ(myplayer.get_hanging_l(), c.hanging_l) << c.name;
+        EXPECT_EQ(myplayer.get_animated(), c.animated) << c.name;
+        EXPECT_EQ(myplayer.get_x() - x, c.x_shift) << c.name;
+    }
+}
+
+TEST(GameEvents, WDoesNothingWithoutSixteenPixelsOfRoomAbove) {
+    Room low;
+    // A ceiling 10 pixels above the standing player's head.
+    grid_room::build(&low, {0, 640}, {STANDING_Y - 23 - 10, 400}, {"."});
+    Keys keys;
+    keys.hold(KEY_W);
+    auto state = state_with(low, keys);
+    SoundRecorder sounds;
+    place_player(low, 320, STANDING_Y);
+    handle_event(state.get(), key_event(SDL_KEYDOWN, SDLK_w));
+    EXPECT_EQ(myplayer.get_vspeed(), 0);
+    EXPECT_EQ(sounds.count(SOUND_JUMP), 0);
+}
+
+TEST(GameEvents, ThePistolFiresTheLowestFreeBulletFromAboveThePlayerAtThePointer) {
+    const Keys keys;
+    auto state = state_with(platform_room(), keys);
+    put_player(state.get(), Situation::Standing);
+    PlayerTestAccess::set_weapon(&myplayer, WEAPON_PISTOL);
+    state->bullets[0].create(0, 0, 0);
+    state->bullets[2].create(0, 0, 0);
+    state->mouse_x = 150;
+    state->mouse_y = 200;
+    state->camera.x = 50;
+    state->camera.y = 10;
+    handle_event(state.get(), button_down(SDL_BUTTON_LEFT));
+    const Bullet& shot = state->bullets[1];
+    ASSERT_FALSE(shot.get_destroyed());
+    EXPECT_TRUE(state->bullets[3].get_destroyed());
+    EXPECT_EQ(shot.get_x(), 100);
+    EXPECT_EQ(shot.get_y(), STANDING_Y - 4);
+    // Aimed from the player's centre at the pointer's room position (200, 210).
+    const double direction = gmath::point_direction(100, STANDING_Y, 200, 210);
+    EXPECT_NEAR(shot.get_hspeed(), std::cos(direction) * BULLET_SPEED, 1e-9);
+    EXPECT_NEAR(shot.get_vspeed(), std::sin(direction) * BULLET_SPEED, 1e-9);
+}
+
+TEST(GameEvents, AShotAtThePlayersOwnCentreFliesRight) {
+    const Keys keys;
+    auto state = state_with(platform_room(), keys);
+    put_player(state.get(), Situation::Standing);
+    PlayerTestAccess::set_weapon(&myplayer, WEAPON_PISTOL);
+    state->mouse_x = 100;
+    state->mouse_y = STANDING_Y;
+    ASSERT_TRUE(fire_pistol(state.get()));
+    EXPECT_DOUBLE_EQ(state->bullets[0].get_hspeed(), BULLET_SPEED);
+    EXPECT_DOUBLE_EQ(state->bullets[0].get_vspeed(), 0);
+}
+
+TEST(GameEvents, WithEveryBulletFlyingAClickDoesNothing) {
+    const Keys keys;
+    auto state = state_with(platform_room(), keys);
+    put_player(state.get(), Situation::Standing);
+    PlayerTestAccess::set_weapon(&myplayer, WEAPON_PISTOL);
+    for (Bullet& bullet : state->bullets) {
+        bullet.create(5, 6, 0);
+    }
+    EXPECT_TRUE(handle_event(state.get(), button_down(SDL_BUTTON_LEFT)));
+    EXPECT_FALSE(fire_pistol(state.get()));
+    for (const Bullet& bullet : state->bullets) {
+        EXPECT_EQ(bullet.get_x(), 5);
+    }
+    EXPECT_FALSE(myplayer.get_attacking());
+}
+
+TEST(GameLedgeRelease, EndsWhenItCannotMakeProgress) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> xs;
+        std::vector<std::string> layout;
+        int x;
+        bool release_left;
+    };
+    const Case cases[] = {
+        // A wall at x 277 blocks the first step to the left.
+        {"blocked step", {0, 277, 300, 400, 640}, {"#...", "#.#.", "#..."}, 277 + 12, true},
+        // Two platforms 20 pixels apart: every step is undone by a new grab.
+        {"caught on both sides",
+         {0, 200, 280, 300, 400, 640},
+         {".....", ".#.#.", "....."},
+         278 + 12,
+         true},
+        {"caught on both sides, to the right",
+         {0, 200, 280, 300, 400, 640},
+         {".....", ".#.#.", "....."},
+         278 + 12,
+         false},
+    };
+    for (const Case& c : cases) {
+        Room room;
+        grid_room::build(&room, c.xs, {0, 200, 216, 400}, c.layout);
+        const Keys keys;
+        auto state = state_with(room, keys);
+        place_player(room, c.x, BESIDE_PLATFORM_Y);
+        myplayer.check_hanging(state->terrain);
+        ASSERT_TRUE(myplayer.get_hanging_r()) << c.name;
+        const bool released =
+            c.release_left ? release_ledge_left(state.get()) : release_ledge_right(state.get());
+        EXPECT_FALSE(released) << c.name;
+        EXPECT_TRUE(myplayer.get_hanging_r() || myplayer.get_hanging_l()) << c.name;
+    }
+}
+
+TEST(GameLedgeRelease, TheReleasedPlayerFallsToTheFloor) {
+    const Keys keys;
+    auto state = state_with(platform_room(), keys);
+    SoundRecorder sounds;
+    put_player(state.get(), Situation::HangingRight);
+    ASSERT_TRUE(release_ledge_left(state.get()));
+    for (int frame = 0; frame < 60; ++frame) {
+        run_frame(state.get(), false);
+    }
+    EXPECT_EQ(myplayer.get_y(), STANDING_Y);
+    EXPECT_EQ(sounds.count(SOUND_LAND), 1);
+}
+
+// The shipped levels: level 1 starts the player at (20, 180), level 0 at
+// (1004, 180); each has a floor at y 448 and an exit near one end.
+constexpr int SHIPPED_FLOOR_STANDING_Y = 448 - PLAYER_HEIGHT / 2;
+
+TEST(GameRooms, ChangingRoomResetsTheCameraAndPlacesThePlayerAndNothingElse) {
+    const Keys keys;
+    auto state = state_with(platform_room(), keys);
+    put_player(state.get(), Situation::Standing);
+    PlayerTestAccess::set_speeds(&myplayer, -2.5, 1.5);
+    PlayerTestAccess::set_weapon(&myplayer, WEAPON_PISTOL);
+    state->bullets[4].create(10, 20, 0);
+    state->camera.x = 300;
+    state->camera.y = 40;
+    ASSERT_TRUE(change_room(state.get(), 0));
+    EXPECT_EQ(state->level_index, 0u);
+    EXPECT_EQ(state->camera.x, 0);
+    EXPECT_EQ(state->camera.y, 0);
+    EXPECT_EQ(myplayer.get_x(), 1004);
+    EXPECT_EQ(myplayer.get_y(), 180);
+    EXPECT_GT(myplayer.get_my_triangle(0), 0);
+    EXPECT_EQ(myplayer.get_hspeed(), -2.5);
+    EXPECT_EQ(myplayer.get_vspeed(), 1.5);
+    EXPECT_EQ(myplayer.get_weapon(), WEAPON_PISTOL);
+    EXPECT_FALSE(state->bullets[4].get_destroyed());
+    EXPECT_FALSE(myenemydog.get_destroyed()) << "level 0 holds a dog";
+    EXPECT_FALSE(mygotoroom.get_destroyed()) << "and an exit";
+    EXPECT_EQ(state->room_width, 1280u);
+}
+
+TEST(GameRooms, ALevelThatCannotBeReadLeavesTheRoomAndItsIndex) {
+    const Keys keys;
+    auto state = state_with(platform_room(), keys);
+    put_player(state.get(), Situation::Standing);
+    state->level_index = 1;
+    EXPECT_FALSE(change_room(state.get(), 7));
+    EXPECT_EQ(state->level_index, 1u);
+    EXPECT_EQ(state->triangle_count, platform_room().triangle_count);
+    EXPECT_EQ(myplayer.get_x(), 100);
+}
+
+TEST(GameFrames, TheFirstRoomStartsWithAFallAndOneLanding) {
+    const Keys keys;
+    auto state = state_with(platform_room(), keys);
+    SoundRecorder sounds;
+    ASSERT_TRUE(change_room(state.get(), 1));
+    for (int frame = 0; frame < 120; ++frame) {
+        run_frame(state.get(), false);
+        sounds.tick();
+    }
+    EXPECT_EQ(myplayer.get_x(), 20);
+    EXPECT_EQ(myplayer.get_y(), SHIPPED_FLOOR_STANDING_Y);
+    EXPECT_EQ(sounds.count(SOUND_LAND), 1);
+    EXPECT_EQ(state->camera.x, 0);
+    EXPECT_EQ(state->camera.y, 0);
+}
+
+TEST(GameFrames, WalkingOutLeftOfLevelOneLoadsLevelZeroAndTheCameraFollows) {
+    Keys keys;
+    auto state = state_with(platform_room(), keys);
+    SoundRecorder sounds;
+    ASSERT_TRUE(change_room(state.get(), 1));
+    for (int frame = 0; frame < 120; ++frame) {
+        run_frame(state.get(), false);
+    }
+    keys.hold(KEY_A);
+    for (int frame = 0; frame < 10 && state->level_index == 1; ++frame) {
+        run_frame(state.get(), false);
+    }
+    ASSERT_EQ(state->level_index, 0u);
+    // The player moved on in the new room in the frame of the change.
+    EXPECT_LE(myplayer.get_x(), 1004);
+    EXPECT_GE(myplayer.get_x(), 1000);
+    EXPECT_EQ(state->camera.x, myplayer.get_x() + 213 - 640);
+}
+
+TEST(GameFrames, AHeadlessRunWithEveryInputStaysInsideTheRoom) {
+    Keys keys;
+    auto state = state_with(platform_room(), keys);
+    SoundRecorder sounds;
+    ASSERT_TRUE(change_room(state.get(), 1));
+    const int held[] = {KEY_D, KEY_A, KEY_W};
+    const SDL_Event events[] = {button_down(SDL_BUTTON_LEFT),   button_down(SDL_BUTTON_RIGHT),
+                                key_event(SDL_KEYDOWN, SDLK_w), key_event(SDL_KEYDOWN, SDLK_s),
+                                key_event(SDL_KEYDOWN, SDLK_a), key_event(SDL_KEYDOWN, SDLK_d)};
+    for (int frame = 0; frame < 3000; ++frame) {
+        keys.release(KEY_A);
+        keys.release(KEY_D);
+        keys.release(KEY_W);
+        keys.hold(held[(frame / 90) % 3]);
+        state->mouse_x = (frame * 7) % 640;
+        state->mouse_y = (frame * 3) % 480;
+        run_frame(state.get(), false);
+        sounds.tick();
+        if (frame % 13 == 0) {
+            ASSERT_TRUE(handle_event(state.get(), events[(frame / 13) % 6]));
+        }
+        ASSERT_GE(myplayer.get_x(), 0);
+        ASSERT_LE(myplayer.get_x(), static_cast<int>(state->room_width));
+        ASSERT_GE(myplayer.get_y(), 0);
+        ASSERT_LE(myplayer.get_y(), static_cast<int>(state->room_height));
+    }
+}
+
+} // namespace

@@ -1,0 +1,372 @@
+// Running, climbing, falling, jumping, landing and footsteps on small rooms.
+#include "fixtures/game/grid_room.h"
+#include "fixtures/game/player_harness.h"
+
+#include "gmath.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t FLOOR_Y = 400;
+// Standing on the floor: the bottom corners lie on it.
+constexpr int STANDING_Y = FLOOR_Y - PLAYER_HEIGHT / 2;
+
+// Open space 640 wide above a floor at y 400.
+const Room& flat_floor() {
+    static Room room;
+    static bool built = false;
+    if (!built) {
+        grid_room::build(&room, {0, 640}, {0, FLOOR_Y}, {"."});
+        built = true;
+    }
+    return room;
+}
+
+// Open air far taller than any test falls.
+const Room& open_air() {
+    static Room room;
+    static bool built = false;
+    if (!built) {
+        grid_room::build(&room, {0, 640}, {0, 4000}, {"."});
+        built = true;
+    }
+    return room;
+}
+
+// The floor rises by `rise` pixels at x 200.
+void build_step(Room* room, uint32_t rise) {
+    grid_room::build(room, {0, 200, 640}, {0, FLOOR_Y - rise, FLOOR_Y}, {"..", ".#"});
+}
+
+// The speed gravity gives after `steps` frames of falling from `start`.
+double speed_after_falling(double start, int steps) {
+    double speed = start;
+    for (int i = 0; i < steps; ++i) {
+        speed = gmath::min(2, speed + PLAYER_GRAVITY, PLAYER_MAX_FALL_SPEED);
+    }
+    return speed;
+}
+
+TEST(PlayerRunning, HeldDAcceleratesByPointTwoAndMovesOnePixelInTheFirstFrame) {
+    SoundRecorder sounds;
+    Keys keys;
+    keys.hold(KEY_D);
+    Player* player = place_player(flat_floor(), 100, STANDING_Y);
+    player_frame(flat_floor(), keys, &sounds);
+    EXPECT_DOUBLE_EQ(player->get_hspeed(), 0.2);
+    EXPECT_EQ(player->get_x(), 101);
+    EXPECT_EQ(player->get_y(), STANDING_Y);
+    EXPECT_TRUE(player->get_facing());
+}
+
+TEST(PlayerRunning, ReachesTheLimitOfFourInTwentyFramesAndStaysThere) {
+    SoundRecorder sounds;
+    Keys keys;
+    keys.hold(KEY_D);
+    Player* player = place_player(flat_floor(), 100, STANDING_Y);
+    for (int frame = 1; frame <= 19; ++frame) {
+        player_frame(flat_floor(), keys, &sounds);
+    }
+    EXPECT_LT(player->get_hspeed(), PLAYER_MAX_SPEED);
+    player_frame(flat_floor(), keys, &sounds);
+    EXPECT_DOUBLE_EQ(player->get_hspeed(), PLAYER_MAX_SPEED);
+    player_frame(flat_floor(), keys, &sounds);
+    EXPECT_DOUBLE_EQ(player->get_hspeed(), PLAYER_MAX_SPEED);
+}
+
+TEST(PlayerRunning, FrictionBringsFullSpeedToRestInTwentyFrames) {
+    SoundRecorder sounds;
+    const Keys none;
+    for (const double start : {PLAYER_MAX_SPEED, -PLAYER_MAX_SPEED}) {
+        Player* player = place_player(flat_floor(), 320, STANDING_Y);
+        PlayerTestAccess::set_speeds(player, start, 0);
+        for (int frame = 1; frame <= 19; ++frame) {
+            player_frame(flat_floor(), none, &sounds);
+        }
+        EXPECT_NE(player->get_hspeed(), 0) << "from " << start;
+        player_frame(flat_floor(), none, &sounds);
+        EXPECT_EQ(player->get_hspeed(), 0) << "from " << start;
+        EXPECT_EQ(player->get_facing(), start > 0);
+    }
+}
+
+TEST(PlayerRunning, KeysChangeTheSpeedAsTheTableSays) {
+    struct Case {
+        bool d;
+        bool a;
+        double start;
+        double expected;
+    };
+    const Case cases[] = {
+        {true, false, 0.0, 0.2},
+        {false, true, 0.0, -0.2},
+        {true, true, 0.0, 0.0},
+        {true, true, 2.0, 2.0},
+        {true, true, -3.0, -3.0},
+        {false, false, 1.0, 0.8},
+        {false, false, -1.0, -0.8},
+        {false, false, 0.1, 0.0},
+        {true, false, 3.9, 4.0},
+        // At the limit the A key's change is no longer cancelled by D's.
+        {true, true, 4.0, 3.8},
+        {true, true, -4.0, -3.8},
+    };
+    SoundRecorder sounds;
+    for (const Case& c : cases) {
+        Keys keys;
+        if (c.d) {
+            keys.hold(KEY_D);
+        }
+        if (c.a) {
+            keys.hold(KEY_A);
+        }
+        Player* player = place_player(flat_floor(), 320, STANDING_Y);
+        PlayerTestAccess::set_speeds(player, c.start, 0);
+        player_frame(flat_floor(), keys, &sounds);
+        EXPECT_NEAR(player->get_hspeed(), c.expected, 1e-9)
+            << "D " << c.d << " A " << c.a << " from " << c.start;
+    }
+}
+
+TEST(PlayerRunning, PixelsPerFrameAreTheSpeedRoundedUp) {
+    struct Case {
+        double speed;
+        int pixels;
+    };
+    const Case cases[] = {{0.2, 1}, {1.0, 1},   {1.2, 2},   {2.6, 3},
+                          {4.0, 4}, {-0.2, -1}, {-2.2, -3}, {-4.0, -4}};
+    SoundRecorder sounds;
+    Keys keys;
+    for (const Case& c : cases) {
+        // Held in the direction of motion, the speed neither grows nor falls
+        // at these values except by the key's own 0.2, which is accounted for.
+        keys.release(KEY_A);
+        keys.release(KEY_D);
+        keys.hold(c.speed > 0 ? KEY_D : KEY_A);
+        const double before_keys =
+            c.speed > 0 ? c.speed - PLAYER_ACCELERATION : c.speed + PLAYER_ACCELERATION;
+        Player* player = place_player(flat_floor(), 320, STANDING_Y);
+        PlayerTestAccess::set_speeds(player, before_keys, 0);
+        player_frame(flat_floor(), keys, &sounds);
+        EXPECT_EQ(player->get_x() - 320, c.pixels) << "speed " << c.speed;
+    }
+}
+
+TEST(PlayerClimbing, RisesUpToThreePixelsCostPointFifteenEachAndFourStops) {
+    struct Case {
+        uint32_t rise;
+        int x_after;
+        int y_after;
+        double hspeed_after;
+    };
+    // From corner 2 at x 198 at full speed: two pixels to the step, then the
+    // step; a 4-pixel step is a wall, each blocked pixel costing 4 x 0.15.
+    const Case cases[] = {
+        {1, 190, STANDING_Y - 1, 3.85},
+        {2, 190, STANDING_Y - 2, 3.70},
+        {3, 190, STANDING_Y - 3, 3.55},
+        {4, 188, STANDING_Y, 2.80},
+    };
+    SoundRecorder sounds;
+    Keys keys;
+    keys.hold(KEY_D);
+    for (const Case& c : cases) {
+        Room room;
+        build_step(&room, c.rise);
+        Player* player = place_player(room, 186, STANDING_Y);
+        PlayerTestAccess::set_speeds(player, PLAYER_MAX_SPEED, 0);
+        player_frame(room, keys, &sounds);
+        EXPECT_EQ(player->get_x(), c.x_after) << "rise " << c.rise;
+        EXPECT_EQ(player->get_y(), c.y_after) << "rise " << c.rise;
+        EXPECT_NEAR(player->get_hspeed(), c.hspeed_after, 1e-9) << "rise " << c.rise;
+    }
+}
+
+TEST(PlayerClimbing, AFrameWithNoPixelMovedStopsThePlayerAtTheWall) {
+    SoundRecorder sounds;
+    Keys keys;
+    keys.hold(KEY_D);
+    Room room;
+    build_step(&room, 4);
+    Player* player = place_player(room, 186, STANDING_Y);
+    PlayerTestAccess::set_speeds(player, PLAYER_MAX_SPEED, 0);
+    player_frame(room, keys, &sounds);
+    player_frame(room, keys, &sounds);
+    EXPECT_EQ(player->get_hspeed(), 0);
+    EXPECT_EQ(player->get_x(), 188);
+    for (int frame = 0; frame < 30; ++frame) {
+        player_frame(room, keys, &sounds);
+    }
+    EXPECT_EQ(player->get_x(), 188);
+    EXPECT_EQ(player->get_y(), STANDING_Y);
+}
+
+TEST(PlayerFalling, GravityAddsPointFourPerFrameUpToSix) {
+    SoundRecorder sounds;
+    const Keys none;
+    Player* player = place_player(open_air(), 320, 100);
+    for (int frame = 1; frame <= 20; ++frame) {
+        player_frame(open_air(), none, &sounds);
+        EXPECT_NEAR(player->get_vspeed(), frame < 15 ? 0.4 * frame : 6.0, 1e-9)
+            << "frame " << frame;
+    }
+    EXPECT_EQ(sounds.count(SOUND_LAND), 0);
+}
+
+TEST(PlayerFalling, StandingStillNeverFallsNorLands) {
+    SoundRecorder sounds;
+    const Keys none;
+    Player* player = place_player(flat_floor(), 320, STANDING_Y);
+    for (int frame = 0; frame < 120; ++frame) {
+        player_frame(flat_floor(), none, &sounds);
+        ASSERT_EQ(player->get_vspeed(), 0);
+    }
+    EXPECT_EQ(player->get_y(), STANDING_Y);
+    EXPECT_TRUE(sounds.plays.empty());
+}
+
+TEST(PlayerFalling, LandingVolumeFollowsFallSpeed) {
+    struct Case {
+        double start;
+        int gravity_frames;
+        int volume;
+    };
+    // From rest the speed is a multiple of 0.4; after a jump (-7 or -5) it is
+    // 0.2 plus a multiple of 0.4.
+    const Case cases[] = {
+        {-7.0, 18, 2}, {0.0, 1, 5},    {-7.0, 19, 8},   {0.0, 2, 10},   {-7.0, 20, 14},
+        {0.0, 3, 16},  {0.0, 4, 21},   {0.0, 5, 25},    {0.0, 6, 32},   {0.0, 7, 42},
+        {0.0, 8, 42},  {0.0, 9, 64},   {0.0, 12, 64},   {0.0, 13, 128}, {0.0, 15, 128},
+        {-5.0, 13, 2}, {-5.0, 15, 14}, {-5.0, 28, 128},
+    };
+    const Keys none;
+    for (const Case& c : cases) {
+        SoundRecorder sounds;
+        const double speed = speed_after_falling(c.start, c.gravity_frames);
+        Player* player = place_player(flat_floor(), 320, STANDING_Y);
+        PlayerTestAccess::set_speeds(player, 0, speed);
+        player_frame(flat_floor(), none, &sounds);
+        ASSERT_EQ(sounds.volumes[SOUND_LAND].size(), 1u) << "speed " << speed;
+        EXPECT_EQ(sounds.volumes[SOUND_LAND][0], c.volume) << "speed " << speed;
+        EXPECT_EQ(sounds.count(SOUND_LAND), 1) << "speed " << speed;
+        EXPECT_EQ(player->get_vspeed(), 0);
+    }
+}
+
+TEST(PlayerFalling, AFallLandsOnTheFloorWithOneLandingSound) {
+    SoundRecorder sounds;
+    const Keys none;
+    Player* player = place_player(flat_floor(), 320, 100);
+    for (int frame = 0; frame < 120; ++frame) {
+        player_frame(flat_floor(), none, &sounds);
+    }
+    EXPECT_EQ(player->get_y(), STANDING_Y);
+    EXPECT_EQ(sounds.count(SOUND_LAND), 1);
+    EXPECT_EQ(sounds.volumes[SOUND_LAND].back(), SOUND_FULL_VOLUME);
+}
+
+TEST(PlayerJumping, HighAndLowJumpsRiseAsFarAsTheTableSays) {
+    struct Case {
+        bool w_held;
+        int rise;
+        int rising_frames;
+    };
+    const Case cases[] = {{true, 72, 18}, {false, 39, 13}};
+    for (const Case& c : cases) {
+        SoundRecorder sounds;
+        Keys keys;
+        if (c.w_held) {
+            keys.hold(KEY_W);
+        }
+        Player* player = place_player(flat_floor(), 320, STANDING_Y);
+        player->jump(keys.get(), flat_floor().terrain);
+        EXPECT_EQ(sounds.count(SOUND_JUMP), 1);
+        const Keys none;
+        int highest = player->get_y();
+        int rising_frames = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            const int before = player->get_y();
+            player_frame(flat_floor(), none, &sounds);
+            if (player->get_y() < before) {
+                ++rising_frames;
+            }
+            highest = std::min(highest, player->get_y());
+        }
+        EXPECT_EQ(STANDING_Y - highest, c.rise) << "W held " << c.w_held;
+        EXPECT_EQ(rising_frames, c.rising_frames) << "W held " << c.w_held;
+        EXPECT_EQ(player->get_y(), STANDING_Y) << "lands again";
+        EXPECT_EQ(sounds.count(SOUND_LAND), 1);
+    }
+}
+
+TEST(PlayerJumping, InTheAirAJumpDoesNothing) {
+    SoundRecorder sounds;
+    Keys keys;
+    keys.hold(KEY_W);
+    Player* player = place_player(open_air(), 320, 100);
+    PlayerTestAccess::set_speeds(player, 0, 2.0);
+    player->jump(keys.get(), open_air().terrain);
+    EXPECT_EQ(player->get_vspeed(), 2.0);
+    EXPECT_TRUE(sounds.plays.empty());
+}
+
+TEST(PlayerFootsteps, WalkingPlaysThemBackToBackNeverTwoAtATime) {
+    SoundRecorder sounds;
+    sounds.length_in_frames = 15;
+    Keys keys;
+    keys.hold(KEY_D);
+    place_player(flat_floor(), 100, STANDING_Y);
+    for (int frame = 0; frame < 60; ++frame) {
+        player_frame(flat_floor(), keys, &sounds);
+    }
+    EXPECT_EQ(sounds.frames_of(SOUND_FOOTSTEP), (std::vector<int>{0, 15, 30, 45}));
+}
+
+TEST(PlayerFootsteps, NoneInTheAirAndNoneStandingStill) {
+    SoundRecorder sounds;
+    Keys keys;
+    keys.hold(KEY_D);
+    place_player(open_air(), 100, 100);
+    for (int frame = 0; frame < 30; ++frame) {
+        player_frame(open_air(), keys, &sounds);
+    }
+    const Keys none;
+    place_player(flat_floor(), 100, STANDING_Y);
+    for (int frame = 0; frame < 30; ++frame) {
+        player_frame(flat_floor(), none, &sounds);
+    }
+    EXPECT_EQ(sounds.count(SOUND_FOOTSTEP), 0);
+}
+
+TEST(PlayerCollision, CanMoveRefusesSolidAndPlPlaceFreeLeavesTheCornerRowsAlone) {
+    Player* player = place_player(flat_floor(), 320, STANDING_Y);
+    int rows[4];
+    for (int corner = 0; corner < 4; ++corner) {
+        rows[corner] = player->get_my_triangle(corner);
+    }
+    EXPECT_FALSE(player->pl_place_free(flat_floor().terrain, 320, STANDING_Y + 1));
+    EXPECT_FALSE(player->can_move(flat_floor().terrain, 320, STANDING_Y + 1));
+    EXPECT_TRUE(player->pl_place_free(flat_floor().terrain, 320, STANDING_Y - 50));
+    for (int corner = 0; corner < 4; ++corner) {
+        EXPECT_EQ(player->get_my_triangle(corner), rows[corner]);
+    }
+    EXPECT_TRUE(player->can_move(flat_floor().terrain, 320, STANDING_Y - 50));
+    EXPECT_EQ(player->get_y(), STANDING_Y) << "can_move never moves the player";
+}
+
+TEST(PlayerCollision, MoveFillsAnUnknownCornerCache) {
+    myplayer = Player();
+    myplayer.set_xy(320, STANDING_Y);
+    EXPECT_EQ(myplayer.get_my_triangle(0), -1);
+    const Keys none;
+    myplayer.move(none.get(), flat_floor().terrain, flat_floor().triangle_count);
+    for (int corner = 0; corner < 4; ++corner) {
+        EXPECT_GT(myplayer.get_my_triangle(corner), 0) << "corner " << corner;
+    }
+    EXPECT_EQ(myplayer.get_y(), STANDING_Y);
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""Review sheets for the generated pictures.
+
+Writes one enlarged PNG per picture (frames laid out in rows, frame borders,
+the collision box of the characters) and a mock scene per tileset that puts
+the player and the dog on a tile floor at the offsets the game draws them.
+
+    python3 tools/assets/contact_sheet.py [OUT_DIR] [--resources DIR]
+"""
+
+import argparse
+import math
+import os
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import catalogue  # noqa: E402
+import image_files  # noqa: E402
+
+BACKGROUND = (0, 0, 51)  # the game clears to (0, 0, 0.2)
+BORDER = (200, 60, 200)
+BOX = (80, 255, 120)
+CHECKER = ((90, 90, 96), (120, 120, 128))
+
+# Collision boxes in frame pixels, as (left, top, right, bottom) inclusive.
+BOXES = {
+    "arch_": (18, 0, 42, 46),
+    "dog_": (0, 0, 31, 22),
+}
+COLUMNS = {64: 5, 35: 5, 32: 4, 20: 1, 16: 16, 8: 16}
+
+
+def over(background, p):
+    a = p[3] / 255.0
+    return tuple(int(round(p[i] * a + background[i] * (1 - a))) for i in range(3))
+
+
+class Sheet:
+    def __init__(self, width, height, color):
+        self.width, self.height = width, height
+        self.rows = [[color] * width for _ in range(height)]
+
+    def put(self, x, y, color):
+        if 0 <= x < self.width and 0 <= y < self.height:
+            self.rows[y][x] = color
+
+    def get(self, x, y):
+        return self.rows[y][x]
+
+    def rect(self, x0, y0, x1, y1, color):
+        for x in range(x0, x1 + 1):
+            self.put(x, y0, color)
+            self.put(x, y1, color)
+        for y in range(y0, y1 + 1):
+            self.put(x0, y, color)
+            self.put(x1, y, color)
+
+    def save(self, path):
+        image_files.write_png(path, self.width, self.height, self.rows)
+
+
+def frame_sheet(name, rows, frame_w, frame_h, count, scale, checker):
+    columns = min(count, COLUMNS.get(frame_w, 8))
+    lines = (count + columns - 1) // columns
+    cell_w, cell_h = frame_w * scale + 2, frame_h * scale + 2
+    sheet = Sheet(columns * cell_w + 1, lines * cell_h + 1, (30, 30, 30))
+    box = next((b for prefix, b in BOXES.items() if name.startswith(prefix)), None)
+    for index in range(count):
+        ox = (index % columns) * cell_w + 1
+        oy = (index // columns) * cell_h + 1
+        for y in range(frame_h):
+            for x in range(frame_w):
+                p = rows[y][index * frame_w + x]
+                for sy in range(scale):
+                    for sx in range(scale):
+                        if checker:
+                            bg = CHECKER[((x * scale + sx) // 8 + (y * scale + sy) // 8) % 2]
+                        else:
+                            bg = BACKGROUND
+                        sheet.put(ox + x * scale + sx, oy + y * scale + sy, over(bg, p))
+        sheet.rect(ox - 1, oy - 1, ox + frame_w * scale, oy + frame_h * scale, BORDER)
+        if box:
+            left, top, right, bottom = box
+            for x in range(left * scale, (right + 1) * scale):
+                sheet.put(ox + x, oy + (bottom + 1) * scale - 1, BOX)
+            for y in range(top * scale, (bottom + 1) * scale, 2):
+                sheet.put(ox + left * scale, oy + y, BOX)
+                sheet.put(ox + (right + 1) * scale - 1, oy + y, BOX)
+    return sheet
+
+
+def load(resources, name):
+    return image_files.read_tga(os.path.join(resources, name))
+
+
+class Scene:
+    """Composites pictures the way the game's Draw_Texture does."""
+
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        self.rows = [[BACKGROUND] * width for _ in range(height)]
+
+    def draw(self, image, x, y, frame_w, frame_h, frame=0, unmirrored=True, rotation=0):
+        _, _, rows = image
+        a = math.radians(rotation)
+        cos_a, sin_a = math.cos(a), math.sin(a)
+        # inverse-map every covered screen pixel into the cell
+        reach = frame_w + frame_h
+        for sy in range(y - reach, y + reach + 1):
+            for sx in range(x - reach, x + reach + 1):
+                if not (0 <= sx < self.width and 0 <= sy < self.height):
+                    continue
+                dx, dy = sx + 0.5 - x, sy + 0.5 - y
+                u = dx * cos_a + dy * sin_a
+                v = -dx * sin_a + dy * cos_a
+                if not (0 <= u < frame_w and 0 <= v < frame_h):
+                    continue
+                cu, cv = int(u), int(v)
+                if not unmirrored:
+                    if rotation == 0:
+                        cu = frame_w - 1 - cu
+                    else:
+                        cv = frame_h - 1 - cv
+                p = rows[cv][frame * frame_w + cu]
+                self.rows[sy][sx] = over(self.rows[sy][sx], p)
+
+    def save(self, path, scale):
+        rows = []
+        for row in self.rows:
+            wide = [p for p in row for _ in range(scale)]
+            rows.extend([wide] * scale)
+        image_files.write_png(path, self.width * scale, self.height * scale, rows)
+
+
+# A little room, one character per 16 x 16 cell; see tile_codes() for the key.
+SCENE_ROWS = [
+    "SSSSSSSSSSSSSSSSSSSSSSSSSSSSSS",
+    "SSScccccSSSSSSSScccccccSSSSSSS",
+    "SSv.....ccSSScc.......vcSSSSSS",
+    "SS..........v...........cccSSS",
+    "SS..........................wS",
+    "S]..........................wS",
+    "S].......................d..wS",
+    "S]................lffffffrS.wS",
+    "S].........................wSS",
+    "S]......p.............\\....wSS",
+    "SS...t.....k......./ffff\\..wSS",
+    "SSfffffFFFFff..../SSSSSSS\\fSSS",
+    "SSSSSSSSSSSSSSfFSSSSSSSSSSSSSS",
+    "SSSSSSSSSSSSSSSSSSSSSSSSSSSSSS",
+]
+
+
+def tile_codes(ch, column):
+    """Tile codes that the fill would give, varied by column."""
+    pick = lambda first, count: first + column % count  # noqa: E731
+    return {
+        "S": pick(12, 7), "f": pick(1, 4), "F": pick(6, 5), "c": pick(24, 4),
+        "/": 47, "\\": 39, "l": 22, "r": 23, "]": 20, "w": 21,
+        "v": 33, "p": 37, "t": 29, "k": 56, "d": 31,
+    }.get(ch, 0)
+
+
+def mock_scene(resources, tileset, path, scale):
+    tiles = load(resources, tileset)
+    images = {entry[0]: load(resources, entry[0]) for entry in catalogue.PICTURES}
+    scene = Scene(len(SCENE_ROWS[0]) * 16, len(SCENE_ROWS) * 16)
+    ground = 11 * 16 + 12  # the first solid row of a 1-4 floor in row 11
+    # player standing with the machete: box bottom y + 23 is the last open row
+    px, py = 72, ground - 24
+    scene.draw(images["arch_stand_sw.tga"], px - 30, py - 23, 64, 64)
+    # player running with the pistol, facing left, aiming up and left
+    px2, py2 = 120, ground - 24
+    scene.draw(images["arch_run_no_arm.tga"], px2 - 30, py2 - 23, 64, 64, 3, False)
+    scene.draw(images["arch_head.tga"], px2 - 12 + 4 + 1, py2 - 23 + 10 - 1, 16, 16, 0, False)
+    scene.draw(images["arch_arm_pistol.tga"], px2 - 12 + 18, py2 - 23 + 22, 20, 6, 0, False, 200)
+    # player standing with the pistol, facing right, aiming right and a bit up
+    px3, py3 = 170, ground - 24
+    scene.draw(images["arch_stand_no_arm.tga"], px3 - 30, py3 - 23, 64, 64)
+    scene.draw(images["arch_head.tga"], px3 - 12 + 8, py3 - 23 + 10, 16, 16)
+    scene.draw(images["arch_arm_pistol.tga"], px3 - 12 + 10, py3 - 23 + 22, 20, 6, 0, True, 345)
+    scene.draw(images["pistol_bullet.tga"], px3 + 40, py3 - 14, 8, 8, 0, True, 345)
+    # dog on the same floor, facing left, and one running on the platform
+    dx, dy = 230, ground - 14
+    scene.draw(images["dog_idle.tga"], dx - 16, dy - 9, 32, 32, 0, False)
+    plat = 10 * 16 + 5  # the first solid row of a 6-10 floor in row 10
+    scene.draw(images["dog_run.tga"], 340 - 16, plat - 14 - 9, 35, 32, 2, True)
+    # hanging from the right end of the upper ledge (ledge edge at x = 16 * 26)
+    hx, hy = 26 * 16 - 13, 7 * 16 + 5 + 23 - 2
+    scene.draw(images["arch_hang.tga"], hx - 30, hy - 23 + 4, 64, 64, 0, True)
+    # tiles last, over everything, as in the game
+    for row, line in enumerate(SCENE_ROWS):
+        for column, ch in enumerate(line):
+            code = tile_codes(ch, column)
+            scene.draw(tiles, column * 16, row * 16, 16, 16, code)
+    scene.save(path, scale)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("out", nargs="?", default="build/contact_sheets")
+    parser.add_argument("--resources", default="resources")
+    parser.add_argument("--scale", type=int, default=4)
+    parser.add_argument("--checker", action="store_true", help="checkerboard instead of the game's background")
+    parser.add_argument("--only", help="only pictures whose name contains this")
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    for (name, frame_w, frame_h, count, _, _) in catalogue.PICTURES:
+        if args.only and args.only not in name:
+            continue
+        _, _, rows = load(args.resources, name)
+        scale = args.scale * (2 if frame_w <= 20 and count == 1 else 1)
+        sheet = frame_sheet(name, rows, frame_w, frame_h, count, scale, args.checker)
+        sheet.save(os.path.join(args.out, name.replace(".tga", ".png")))
+    if not args.only or "scene" in args.only:
+        for tileset in ("cave_tiles.tga", "jungle_tiles.tga"):
+            mock_scene(args.resources, tileset,
+                       os.path.join(args.out, "scene_" + tileset.replace(".tga", ".png")), 2)
+
+
+if __name__ == "__main__":
+    main()

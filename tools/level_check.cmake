@@ -1,0 +1,10 @@
+# The level checker for room authors: level_check FILE [--level 0|1] [--preview OUT.png]
+find_package(ZLIB REQUIRED)
+add_library(level_checker STATIC
+            ${CMAKE_CURRENT_LIST_DIR}/level_check/level_check.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/level_check/preview.cpp)
+target_include_directories(level_checker PUBLIC ${CMAKE_CURRENT_LIST_DIR}/level_check)
+target_link_libraries(level_checker PUBLIC common ZLIB::ZLIB)
+
+add_executable(level_check ${CMAKE_CURRENT_LIST_DIR}/level_check/main.cpp)
+target_link_libraries(level_check PRIVATE level_checker)
