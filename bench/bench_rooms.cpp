@@ -2,6 +2,7 @@
 
 #include "level_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -116,7 +117,11 @@ uint32_t Lcg::next() {
     return state >> 8;
 }
 
-uint32_t Lcg::below(uint32_t limit) { return next() % limit; }
+// Scaled from the top bits: the low bits of a power-of-two LCG repeat soon,
+// and a random walk driven by them can circle for ever.
+uint32_t Lcg::below(uint32_t limit) {
+    return static_cast<uint32_t>((static_cast<uint64_t>(next()) * limit) >> 24);
+}
 
 bool load_room_file(const char* path, Room* room) {
     std::FILE* file = std::fopen(path, "rb");
@@ -158,8 +163,8 @@ void make_cave_room(const CaveShape& shape, uint32_t seed, Room* room) {
     room->room_width = shape.room_width;
     room->room_height = shape.room_height;
     const uint32_t cell = shape.cell < MIN_CELL ? MIN_CELL : shape.cell;
-    const uint32_t columns = shape.room_width / cell;
-    const uint32_t rows = shape.room_height / cell;
+    const uint32_t columns = std::min(shape.room_width / cell, MAX_GRID_COLUMNS);
+    const uint32_t rows = std::min(shape.room_height / cell, MAX_GRID_ROWS);
     const uint32_t triangles = shape.triangles < TERRAIN_ROWS ? shape.triangles : TERRAIN_ROWS - 1;
     uint32_t cells = (triangles + 1) / 2;
     if (cells > columns * rows) {

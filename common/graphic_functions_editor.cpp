@@ -30,9 +30,8 @@ uint32_t scroll_axis(int32_t pointer, uint32_t view, uint32_t room_size, int32_t
 
 } // namespace
 
-void Draw_Texture(uint32_t texture, int32_t x, int32_t y, uint8_t frame_width,
-                  uint8_t frame_height, uint32_t texture_width, uint32_t texture_height,
-                  uint8_t frame) {
+void Draw_Texture(uint32_t texture, int32_t x, int32_t y, uint8_t frame_width, uint8_t frame_height,
+                  uint32_t texture_width, uint32_t texture_height, uint8_t frame) {
     const double s0 = static_cast<double>(frame) * frame_width / texture_width;
     const double s1 = (static_cast<double>(frame) + 1.0) * frame_width / texture_width;
     const double t1 = static_cast<double>(frame_height) / texture_height;

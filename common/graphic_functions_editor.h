@@ -11,9 +11,8 @@ constexpr int8_t TILESET_COUNT = 2;
 // Draws cell `frame` of a strip texture as one upright, unmirrored quad with
 // its top-left corner at (x, y) under the current matrices. Uses the current
 // colour; leaves texturing on and the texture bound.
-void Draw_Texture(uint32_t texture, int32_t x, int32_t y, uint8_t frame_width,
-                  uint8_t frame_height, uint32_t texture_width, uint32_t texture_height,
-                  uint8_t frame);
+void Draw_Texture(uint32_t texture, int32_t x, int32_t y, uint8_t frame_width, uint8_t frame_height,
+                  uint32_t texture_width, uint32_t texture_height, uint8_t frame);
 
 // Draws all 80 x 60 cells in white from tileset_textures[tileset]; a tileset
 // index other than 0 or 1 draws nothing.

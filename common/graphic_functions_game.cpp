@@ -19,25 +19,38 @@ struct Point {
     double x, y;
 };
 
+struct Turn {
+    double sine, cosine;
+};
+
 // sin and cos of whole degrees, exact for the quarter turns.
-void turn(int32_t rotation, double* sine, double* cosine) {
+Turn turn(int32_t rotation) {
     const int32_t degrees = ((rotation % FULL_TURN) + FULL_TURN) % FULL_TURN;
     switch (degrees) {
     case 0:
-        *sine = 0.0, *cosine = 1.0;
-        return;
+        return {0.0, 1.0};
     case QUARTER_TURN:
-        *sine = 1.0, *cosine = 0.0;
-        return;
+        return {1.0, 0.0};
     case 2 * QUARTER_TURN:
-        *sine = 0.0, *cosine = -1.0;
-        return;
+        return {0.0, -1.0};
     case 3 * QUARTER_TURN:
-        *sine = -1.0, *cosine = 0.0;
-        return;
+        return {-1.0, 0.0};
     default:
-        *sine = std::sin(gmath::degtorad(degrees));
-        *cosine = std::cos(gmath::degtorad(degrees));
+        return {std::sin(gmath::degtorad(degrees)), std::cos(gmath::degtorad(degrees))};
+    }
+}
+
+// Reading the matrix does not flush the renderer; loading one does, so the
+// identity is loaded only when some other code left a different matrix.
+void ensure_identity_modelview() {
+    GLfloat matrix[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+    for (int i = 0; i < 16; ++i) {
+        if (matrix[i] != (i % 5 == 0 ? 1.0f : 0.0f)) {
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            return;
+        }
     }
 }
 
@@ -58,41 +71,38 @@ int16_t follow_axis(int32_t player, int16_t view, int32_t margin, int32_t view_s
 
 } // namespace
 
-void Draw_Texture(uint32_t texture, int32_t x, int32_t y, uint8_t frame_width,
-                  uint8_t frame_height, uint32_t texture_width, uint32_t texture_height,
-                  uint8_t frame, bool unmirrored, int32_t rotation) {
+void Draw_Texture(uint32_t texture, int32_t x, int32_t y, uint8_t frame_width, uint8_t frame_height,
+                  uint32_t texture_width, uint32_t texture_height, uint8_t frame, bool unmirrored,
+                  int32_t rotation) {
     const double s0 = static_cast<double>(frame) * frame_width / texture_width;
     const double s1 = (static_cast<double>(frame) + 1.0) * frame_width / texture_width;
     const double t1 = static_cast<double>(frame_height) / texture_height;
 
     // Texture coordinates of the corners top-left, top-right, bottom-right,
     // bottom-left.
-    Point cell[4] = {{s0, 0.0}, {s1, 0.0}, {s1, t1}, {s0, t1}};
-    if (!unmirrored && rotation == 0) {
-        cell[0] = {s1, 0.0}, cell[1] = {s0, 0.0}, cell[2] = {s0, t1}, cell[3] = {s1, t1};
-    } else if (!unmirrored) {
-        // A mirrored, rotated cell flips top to bottom, not left to right:
-        // the pistol arm, drawn rotated towards the mouse, relies on it.
-        cell[0] = {s0, t1}, cell[1] = {s1, t1}, cell[2] = {s1, 0.0}, cell[3] = {s0, 0.0};
-    }
+    const Point as_stored[4] = {{s0, 0.0}, {s1, 0.0}, {s1, t1}, {s0, t1}};
+    const Point mirrored[4] = {{s1, 0.0}, {s0, 0.0}, {s0, t1}, {s1, t1}};
+    // A mirrored, rotated cell flips top to bottom, not left to right: the
+    // pistol arm, drawn rotated towards the mouse, relies on it.
+    const Point flipped[4] = {{s0, t1}, {s1, t1}, {s1, 0.0}, {s0, 0.0}};
+    const Point* cell = unmirrored ? as_stored : rotation == 0 ? mirrored : flipped;
 
     // The corners are turned and moved here rather than with the modelview
     // matrix: a matrix change between quads makes the renderer flush, which
     // costs most of a frame over the 4800 tiles.
-    double sine = 0.0;
-    double cosine = 1.0;
-    turn(rotation, &sine, &cosine);
+    const Turn by = turn(rotation);
     const double w = frame_width;
     const double h = frame_height;
     const Point local[4] = {{0.0, 0.0}, {w, 0.0}, {w, h}, {0.0, h}};
 
+    ensure_identity_modelview();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBegin(GL_QUADS);
     for (int corner = 0; corner < 4; ++corner) {
         const Point& p = local[corner];
         glTexCoord2d(cell[corner].x, cell[corner].y);
-        glVertex3d(x + p.x * cosine - p.y * sine, y + p.x * sine + p.y * cosine, 0.0);
+        glVertex3d(x + p.x * by.cosine - p.y * by.sine, y + p.x * by.sine + p.y * by.cosine, 0.0);
     }
     glEnd();
 }

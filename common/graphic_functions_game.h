@@ -10,12 +10,12 @@
 // along its top edge) as one quad with its top-left corner at room (x, y).
 // unmirrored false mirrors the cell left to right; with a rotation it flips
 // it top to bottom instead. rotation is in degrees, clockwise on the screen,
-// about the top-left corner. Uses the current colour; leaves texturing on and
-// the texture bound. The modelview matrix must be, and stays, the identity
-// (OpenGL_init and set_camera leave it so).
-void Draw_Texture(uint32_t texture, int32_t x, int32_t y, uint8_t frame_width,
-                  uint8_t frame_height, uint32_t texture_width, uint32_t texture_height,
-                  uint8_t frame, bool unmirrored, int32_t rotation);
+// about the top-left corner. Uses the current colour; leaves texturing on,
+// the texture bound and the modelview matrix the identity (it is reset only
+// if something else changed it: the corners are computed here, without it).
+void Draw_Texture(uint32_t texture, int32_t x, int32_t y, uint8_t frame_width, uint8_t frame_height,
+                  uint32_t texture_width, uint32_t texture_height, uint8_t frame, bool unmirrored,
+                  int32_t rotation);
 
 // Draws all 80 x 60 cells in white from the tileset texture, code k from cell k.
 void draw_tiles(const TileColumn* tiles, uint32_t texture);

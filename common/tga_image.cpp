@@ -57,8 +57,8 @@ size_t pixel_data_offset(const unsigned char* file_data) {
 } // namespace
 
 TGAImg::TGAImg()
-    : width(0), height(0), bpp(0), image_size(0), image_type(0), image(nullptr),
-      palette(nullptr), file_data(nullptr), file_length(0) {}
+    : width(0), height(0), bpp(0), image_size(0), image_type(0), image(nullptr), palette(nullptr),
+      file_data(nullptr), file_length(0) {}
 
 TGAImg::~TGAImg() {
     delete[] image;
@@ -66,11 +66,21 @@ TGAImg::~TGAImg() {
     delete[] file_data;
 }
 
-int TGAImg::GetWidth() { return width; }
-int TGAImg::GetHeight() { return height; }
-int TGAImg::GetBPP() { return bpp; }
-unsigned char* TGAImg::GetImg() { return image; }
-unsigned char* TGAImg::GetPalette() { return palette; }
+int TGAImg::GetWidth() {
+    return width;
+}
+int TGAImg::GetHeight() {
+    return height;
+}
+int TGAImg::GetBPP() {
+    return bpp;
+}
+unsigned char* TGAImg::GetImg() {
+    return image;
+}
+unsigned char* TGAImg::GetPalette() {
+    return palette;
+}
 
 int TGAImg::Load(const char* path) {
     delete[] image;
@@ -199,9 +209,9 @@ int TGAImg::ReadHeader() {
     if (image_type > MAX_IMAGE_TYPE) {
         return TGA_UNSUPPORTED;
     }
-    if (colour_map_type == 1 &&
-        (read_u16(file_data, MAP_FIRST_ENTRY) != 0 || read_u16(file_data, MAP_LENGTH) != MAP_ENTRIES ||
-         file_data[MAP_ENTRY_SIZE_BYTE] != MAP_ENTRY_BITS)) {
+    if (colour_map_type == 1 && (read_u16(file_data, MAP_FIRST_ENTRY) != 0 ||
+                                 read_u16(file_data, MAP_LENGTH) != MAP_ENTRIES ||
+                                 file_data[MAP_ENTRY_SIZE_BYTE] != MAP_ENTRY_BITS)) {
         return TGA_UNSUPPORTED;
     }
     width = static_cast<int16_t>(read_u16(file_data, WIDTH_FIELD));

@@ -9,9 +9,9 @@
 
 // Result codes of Load and of its internal steps.
 constexpr int TGA_OK = 1;
-constexpr int TGA_NO_FILE = 2;     // cannot open or read the file, or the file is empty
-constexpr int TGA_NO_MEMORY = 4;   // an allocation failed
-constexpr int TGA_BAD_DATA = 8;    // data contradict the header or are too short
+constexpr int TGA_NO_FILE = 2;      // cannot open or read the file, or the file is empty
+constexpr int TGA_NO_MEMORY = 4;    // an allocation failed
+constexpr int TGA_BAD_DATA = 8;     // data contradict the header or are too short
 constexpr int TGA_UNSUPPORTED = 64; // a kind of TGA file this loader does not decode
 
 class TGAImg {

@@ -15,7 +15,9 @@ constexpr int FRAMES_PER_SECOND = 60;
 EditorState state;
 EditorTextures textures;
 
-bool poll_sdl_event(SDL_Event* event, void*) { return SDL_PollEvent(event) != 0; }
+bool poll_sdl_event(SDL_Event* event, void*) {
+    return SDL_PollEvent(event) != 0;
+}
 
 FrameInput poll_frame_input(const Uint8* keys) {
     int mouse_x = 0;

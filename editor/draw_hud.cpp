@@ -128,16 +128,16 @@ static void draw_pointer_mark(int32_t pointer_x, int32_t pointer_y) {
 }
 
 void draw_hud(const Triangle* terrain, uint32_t triangle_count, uint8_t vertex_index,
-              uint32_t camera_x, uint32_t camera_y, const int32_t* mouse_x,
-              const int32_t* mouse_y, int32_t room_width, int32_t room_height,
-              uint32_t font_texture, uint32_t tileset_texture, int32_t* pointer_x,
-              int32_t* pointer_y, uint8_t mode, bool show_grid, bool show_tiles,
-              bool show_solid, bool show_objects, uint8_t selected_line, bool palette_open,
-              uint8_t* picked_tile, const int8_t* tileset, uint8_t object_kind) {
-    const HudView view = {terrain,     triangle_count, vertex_index, camera_x,   camera_y,
-                          *mouse_x,    *mouse_y,       room_width,   room_height, mode,
-                          show_grid,   show_tiles,     show_solid,   show_objects, selected_line,
-                          palette_open, *tileset,      object_kind};
+              uint32_t camera_x, uint32_t camera_y, const int32_t* mouse_x, const int32_t* mouse_y,
+              int32_t room_width, int32_t room_height, uint32_t font_texture,
+              uint32_t tileset_texture, int32_t* pointer_x, int32_t* pointer_y, uint8_t mode,
+              bool show_grid, bool show_tiles, bool show_solid, bool show_objects,
+              uint8_t selected_line, bool palette_open, uint8_t* picked_tile, const int8_t* tileset,
+              uint8_t object_kind) {
+    const HudView view = {terrain,      triangle_count, vertex_index, camera_x,     camera_y,
+                          *mouse_x,     *mouse_y,       room_width,   room_height,  mode,
+                          show_grid,    show_tiles,     show_solid,   show_objects, selected_line,
+                          palette_open, *tileset,       object_kind};
     HudLayout layout;
     layout_hud(view, pointer_x, pointer_y, picked_tile, &layout);
     const int first_settings_line = layout.info_box_shown ? HUD_INFO_LINES : 0;

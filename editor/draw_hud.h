@@ -11,9 +11,9 @@
 // sets pointer_x/pointer_y to camera + mouse and picked_tile to the palette
 // code under the pointer (0 when none or the palette is closed).
 void draw_hud(const Triangle* terrain, uint32_t triangle_count, uint8_t vertex_index,
-              uint32_t camera_x, uint32_t camera_y, const int32_t* mouse_x,
-              const int32_t* mouse_y, int32_t room_width, int32_t room_height,
-              uint32_t font_texture, uint32_t tileset_texture, int32_t* pointer_x,
-              int32_t* pointer_y, uint8_t mode, bool show_grid, bool show_tiles,
-              bool show_solid, bool show_objects, uint8_t selected_line, bool palette_open,
-              uint8_t* picked_tile, const int8_t* tileset, uint8_t object_kind);
+              uint32_t camera_x, uint32_t camera_y, const int32_t* mouse_x, const int32_t* mouse_y,
+              int32_t room_width, int32_t room_height, uint32_t font_texture,
+              uint32_t tileset_texture, int32_t* pointer_x, int32_t* pointer_y, uint8_t mode,
+              bool show_grid, bool show_tiles, bool show_solid, bool show_objects,
+              uint8_t selected_line, bool palette_open, uint8_t* picked_tile, const int8_t* tileset,
+              uint8_t object_kind);

@@ -1,13 +1,16 @@
 #include "editor_controls.h"
 
 #include "fill_tiles.h"
+#include "graphic_functions.h"
 #include "level_file.h"
 #include "room_objects.h"
 #include "tile_painting.h"
 #include "triangle_editing.h"
 
-namespace {
-template <typename Value> Value stepped(Value value, int direction, Value lowest, Value highest) {
+#include <algorithm>
+
+template <typename Value>
+static Value stepped(Value value, int direction, Value lowest, Value highest) {
     const int next = static_cast<int>(value) + direction;
     if (next < static_cast<int>(lowest)) {
         return lowest;
@@ -18,7 +21,7 @@ template <typename Value> Value stepped(Value value, int direction, Value lowest
     return static_cast<Value>(next);
 }
 
-uint32_t stepped_size(uint32_t size, int direction, uint32_t lowest, uint32_t highest) {
+static uint32_t stepped_size(uint32_t size, int direction, uint32_t lowest, uint32_t highest) {
     // The TileMap covers 1280 x 960 pixels; a larger room could not be saved
     // or filled, so growth stops there.
     if (direction > 0) {
@@ -26,7 +29,18 @@ uint32_t stepped_size(uint32_t size, int direction, uint32_t lowest, uint32_t hi
     }
     return size >= lowest + ROOM_SIZE_STEP ? size - ROOM_SIZE_STEP : lowest;
 }
-} // namespace
+
+static uint32_t farthest_view(uint32_t room_size, int view_size) {
+    const uint32_t view = static_cast<uint32_t>(view_size);
+    return room_size > view ? room_size - view : 0;
+}
+
+// A room that shrinks (or a smaller one loaded) would otherwise leave the
+// view, and every click with it, beyond the room's edge.
+static void keep_view_in_room(EditorState* state) {
+    state->camera_x = std::min(state->camera_x, farthest_view(state->room_width, WINDOW_WIDTH));
+    state->camera_y = std::min(state->camera_y, farthest_view(state->room_height, WINDOW_HEIGHT));
+}
 
 void change_setting(EditorState* state, int direction) {
     const bool on = direction > 0;
@@ -38,8 +52,8 @@ void change_setting(EditorState* state, int direction) {
         state->tileset = stepped<int8_t>(state->tileset, direction, 0, LAST_TILESET);
         break;
     case LINE_OBJECT:
-        state->object_kind = stepped<uint8_t>(state->object_kind, direction, OBJECT_ENEMY_DOG,
-                                              OBJECT_GO_TO_ROOM);
+        state->object_kind =
+            stepped<uint8_t>(state->object_kind, direction, OBJECT_ENEMY_DOG, OBJECT_GO_TO_ROOM);
         break;
     case LINE_GRID:
         state->show_grid = on;
@@ -54,12 +68,14 @@ void change_setting(EditorState* state, int direction) {
         state->show_objects = on;
         break;
     case LINE_ROOM_WIDTH:
-        state->room_width = stepped_size(state->room_width, direction, MIN_ROOM_WIDTH,
-                                         MAX_ROOM_WIDTH);
+        state->room_width =
+            stepped_size(state->room_width, direction, MIN_ROOM_WIDTH, MAX_ROOM_WIDTH);
+        keep_view_in_room(state);
         break;
     case LINE_ROOM_HEIGHT:
-        state->room_height = stepped_size(state->room_height, direction, MIN_ROOM_HEIGHT,
-                                          MAX_ROOM_HEIGHT);
+        state->room_height =
+            stepped_size(state->room_height, direction, MIN_ROOM_HEIGHT, MAX_ROOM_HEIGHT);
+        keep_view_in_room(state);
         break;
     default:
         break;
@@ -67,13 +83,14 @@ void change_setting(EditorState* state, int direction) {
 }
 
 static void load_room(EditorState* state) {
-    const bool loaded = load_terrain(state->terrain, &state->triangle_count, &state->room_width,
-                                     &state->room_height, state->tiles, &state->tileset,
-                                     state->objects);
+    const bool loaded =
+        load_terrain(state->terrain, &state->triangle_count, &state->room_width,
+                     &state->room_height, state->tiles, &state->tileset, state->objects);
     // The vertices placed so far sit in the old construction row, which is
     // not the loaded room's; the triangle starts again.
     if (loaded) {
         state->vertex_index = 1;
+        keep_view_in_room(state);
     }
 }
 

@@ -89,11 +89,10 @@ static void draw_cursor_preview(const EditorState& state, const EditorTextures& 
     if (state.mode == MODE_TILES) {
         const int32_t tile = static_cast<int32_t>(TILE_SIZE);
         Draw_Texture(textures.tilesets[state.tileset], (state.pointer_x / tile) * tile,
-                     (state.pointer_y / tile) * tile, TILE_SIZE, TILE_SIZE,
-                     TILESET_TEXTURE_WIDTH, TILESET_TEXTURE_HEIGHT, state.current_tile);
+                     (state.pointer_y / tile) * tile, TILE_SIZE, TILE_SIZE, TILESET_TEXTURE_WIDTH,
+                     TILESET_TEXTURE_HEIGHT, state.current_tile);
     } else if (state.mode == MODE_OBJECTS) {
-        draw_object_marker(textures.objects[state.object_kind], state.pointer_x,
-                           state.pointer_y);
+        draw_object_marker(textures.objects[state.object_kind], state.pointer_x, state.pointer_y);
     }
 }
 
@@ -119,10 +118,10 @@ static void draw_display(EditorState* state, const EditorTextures& textures) {
     draw_hud(state->terrain, state->triangle_count, state->vertex_index, state->camera_x,
              state->camera_y, &state->mouse_x, &state->mouse_y,
              static_cast<int32_t>(state->room_width), static_cast<int32_t>(state->room_height),
-             textures.font, textures.tilesets[state->tileset], &state->pointer_x,
-             &state->pointer_y, state->mode, state->show_grid, state->show_tiles,
-             state->show_solid, state->show_objects, state->selected_line, state->palette_open,
-             &state->picked_tile, &state->tileset, state->object_kind);
+             textures.font, textures.tilesets[state->tileset], &state->pointer_x, &state->pointer_y,
+             state->mode, state->show_grid, state->show_tiles, state->show_solid,
+             state->show_objects, state->selected_line, state->palette_open, &state->picked_tile,
+             &state->tileset, state->object_kind);
 }
 
 bool editor_frame(EditorState* state, const FrameInput& input, const EditorTextures* textures,

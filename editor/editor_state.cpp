@@ -1,3 +1,5 @@
 #include "editor_state.h"
 
-void reset_editor(EditorState* state) { *state = EditorState{}; }
+void reset_editor(EditorState* state) {
+    *state = EditorState{};
+}

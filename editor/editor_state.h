@@ -32,6 +32,8 @@ constexpr uint32_t ROOM_SIZE_STEP = 16;
 constexpr double SNAP_DISTANCE = 16.0;
 constexpr double OBJECT_REMOVAL_DISTANCE = 16.0;
 
+// The byte-sized fields sit together, so the struct has no padding and two
+// states compare equal byte for byte exactly when every field does.
 struct EditorState {
     // The room.
     Triangle terrain[TERRAIN_ROWS] = {};
@@ -54,14 +56,6 @@ struct EditorState {
     bool show_solid = true;
     bool show_objects = true;
 
-    // View and pointer.
-    uint32_t camera_x = 0;
-    uint32_t camera_y = 0;
-    int32_t mouse_x = 0;
-    int32_t mouse_y = 0;
-    int32_t pointer_x = 0;
-    int32_t pointer_y = 0;
-
     // Buttons. A press also counts for the frame it arrives in, so a click
     // whose release comes in the same batch of events still acts once.
     bool left_held = false;
@@ -72,6 +66,14 @@ struct EditorState {
     // Tile palette.
     bool palette_open = false;
     uint8_t picked_tile = 0;
+
+    // View and pointer.
+    uint32_t camera_x = 0;
+    uint32_t camera_y = 0;
+    int32_t mouse_x = 0;
+    int32_t mouse_y = 0;
+    int32_t pointer_x = 0;
+    int32_t pointer_y = 0;
 };
 
 // The state at start-up: an empty 640 x 480 room and the first settings.

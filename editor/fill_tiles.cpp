@@ -27,12 +27,9 @@ constexpr FillRule FILL_RULES[] = {
     {pattern(1, 1, 1, 0, 0, 1), 1, 4},  // floor through the lower half
     {pattern(1, 1, 0, 0, 0, 0), 6, 5},  // floor through the upper half
     {pattern(0, 0, 1, 1, 1, 1), 24, 4}, // ceiling through the upper half
-    {pattern(0, 1, 1, 0, 0, 0), 39, 0},
-    {pattern(0, 1, 0, 0, 0, 0), 40, 3},
-    {pattern(1, 1, 1, 0, 0, 0), 44, 2},
-    {pattern(1, 0, 0, 0, 0, 1), 47, 0},
-    {pattern(1, 0, 0, 0, 0, 0), 48, 3},
-    {pattern(1, 1, 0, 0, 0, 1), 52, 3},
+    {pattern(0, 1, 1, 0, 0, 0), 39, 0}, {pattern(0, 1, 0, 0, 0, 0), 40, 3},
+    {pattern(1, 1, 1, 0, 0, 0), 44, 2}, {pattern(1, 0, 0, 0, 0, 1), 47, 0},
+    {pattern(1, 0, 0, 0, 0, 0), 48, 3}, {pattern(1, 1, 0, 0, 0, 1), 52, 3},
 };
 
 struct Probe {
@@ -84,7 +81,8 @@ static uint8_t code_for_pattern(uint8_t inside) {
 
 void fill_tiles(TileColumn* tiles, uint32_t room_width, uint32_t room_height,
                 const Triangle* terrain, uint32_t triangle_count) {
-    const uint32_t columns = static_cast<uint32_t>(gmath::min(2, room_width / TILE_SIZE, TILE_COLUMNS));
+    const uint32_t columns =
+        static_cast<uint32_t>(gmath::min(2, room_width / TILE_SIZE, TILE_COLUMNS));
     const uint32_t rows = static_cast<uint32_t>(gmath::min(2, room_height / TILE_SIZE, TILE_ROWS));
     const uint32_t count = static_cast<uint32_t>(gmath::min(2, triangle_count, TERRAIN_ROWS));
     for (uint32_t column = 0; column < columns; ++column) {

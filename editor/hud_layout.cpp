@@ -21,16 +21,18 @@ constexpr int64_t PALETTE_HIT_SPAN = 18;
 } // namespace
 
 static const char* mode_name(uint8_t mode) {
-    if (mode == 0) {
+    if (mode == MODE_SOLID_MASK) {
         return "Solid mask";
     }
-    if (mode == 1) {
+    if (mode == MODE_TILES) {
         return "Tiles";
     }
     return "Objects";
 }
 
-static const char* switch_word(bool on) { return on ? "ON" : "OFF"; }
+static const char* switch_word(bool on) {
+    return on ? "ON" : "OFF";
+}
 
 static const char* object_name(uint8_t kind) {
     return kind == OBJECT_GO_TO_ROOM ? OBJECT_NAMES[1] : OBJECT_NAMES[0];
@@ -57,7 +59,7 @@ static uint32_t triangle_under(const Triangle* terrain, uint32_t triangle_count,
 
 static void layout_info_box(const HudView& view, int32_t pointer_x, int32_t pointer_y,
                             HudLayout* layout) {
-    layout->info_box_shown = view.mode == 0;
+    layout->info_box_shown = view.mode == MODE_SOLID_MASK;
     if (!layout->info_box_shown) {
         return;
     }
@@ -70,10 +72,10 @@ static void layout_info_box(const HudView& view, int32_t pointer_x, int32_t poin
                   static_cast<int>(view.triangle_count));
     std::snprintf(next_line(layout, x, view.camera_y + LINE_SPACING)->text, HUD_TEXT_CHARS,
                   "Vertices: %d", view.vertex_index - 1);
-    std::snprintf(next_line(layout, x, view.camera_y + 2 * LINE_SPACING)->text, HUD_TEXT_CHARS,
-                  "This tri.: %d",
-                  static_cast<int>(
-                      triangle_under(view.terrain, view.triangle_count, pointer_x, pointer_y)));
+    std::snprintf(
+        next_line(layout, x, view.camera_y + 2 * LINE_SPACING)->text, HUD_TEXT_CHARS,
+        "This tri.: %d",
+        static_cast<int>(triangle_under(view.terrain, view.triangle_count, pointer_x, pointer_y)));
 }
 
 static void layout_settings(const HudView& view, int32_t pointer_x, int32_t pointer_y,
@@ -86,16 +88,16 @@ static void layout_settings(const HudView& view, int32_t pointer_x, int32_t poin
     auto line_y = [&](int line) { return view.camera_y + SETTINGS_TOP + LINE_SPACING * line; };
     std::snprintf(next_line(layout, x, line_y(0))->text, HUD_TEXT_CHARS, "%cMode: %s", marker[0],
                   mode_name(view.mode));
-    std::snprintf(next_line(layout, x, line_y(1))->text, HUD_TEXT_CHARS, "%cTileset: %d",
-                  marker[1], view.tileset);
-    std::snprintf(next_line(layout, x, line_y(2))->text, HUD_TEXT_CHARS, "%cObject: %s",
-                  marker[2], object_name(view.object_kind));
+    std::snprintf(next_line(layout, x, line_y(1))->text, HUD_TEXT_CHARS, "%cTileset: %d", marker[1],
+                  view.tileset);
+    std::snprintf(next_line(layout, x, line_y(2))->text, HUD_TEXT_CHARS, "%cObject: %s", marker[2],
+                  object_name(view.object_kind));
     std::snprintf(next_line(layout, x, line_y(3))->text, HUD_TEXT_CHARS, "%cGrid: %s", marker[3],
                   switch_word(view.show_grid));
-    std::snprintf(next_line(layout, x, line_y(4))->text, HUD_TEXT_CHARS, "%cTiles: %s",
-                  marker[4], switch_word(view.show_tiles));
-    std::snprintf(next_line(layout, x, line_y(5))->text, HUD_TEXT_CHARS, "%cSolid: %s",
-                  marker[5], switch_word(view.show_solid));
+    std::snprintf(next_line(layout, x, line_y(4))->text, HUD_TEXT_CHARS, "%cTiles: %s", marker[4],
+                  switch_word(view.show_tiles));
+    std::snprintf(next_line(layout, x, line_y(5))->text, HUD_TEXT_CHARS, "%cSolid: %s", marker[5],
+                  switch_word(view.show_solid));
     std::snprintf(next_line(layout, x, line_y(6))->text, HUD_TEXT_CHARS, "%cShow objects %s",
                   marker[6], switch_word(view.show_objects));
     std::snprintf(next_line(layout, x, line_y(7))->text, HUD_TEXT_CHARS, "%croom_width: %d",
@@ -116,8 +118,8 @@ uint8_t palette_code(int column, int row) {
     return code <= PALETTE_LAST_CODE ? static_cast<uint8_t>(code) : 0;
 }
 
-uint8_t palette_tile_at(uint32_t camera_x, uint32_t camera_y, int32_t pointer_x,
-                        int32_t pointer_y, int* column, int* row) {
+uint8_t palette_tile_at(uint32_t camera_x, uint32_t camera_y, int32_t pointer_x, int32_t pointer_y,
+                        int* column, int* row) {
     // The hit area is the tile plus the pixel column to its right and the
     // pixel row below it.
     const int64_t x = static_cast<int64_t>(pointer_x) - camera_x;
@@ -136,8 +138,8 @@ uint8_t palette_tile_at(uint32_t camera_x, uint32_t camera_y, int32_t pointer_x,
     return 0;
 }
 
-void layout_hud(const HudView& view, int32_t* pointer_x, int32_t* pointer_y,
-                uint8_t* picked_tile, HudLayout* layout) {
+void layout_hud(const HudView& view, int32_t* pointer_x, int32_t* pointer_y, uint8_t* picked_tile,
+                HudLayout* layout) {
     layout->line_count = 0;
     layout_info_box(view, *pointer_x, *pointer_y, layout);
     *pointer_x = static_cast<int32_t>(view.camera_x) + view.mouse_x;

@@ -75,14 +75,14 @@ struct HudLayout {
 uint8_t palette_code(int column, int row);
 
 // The palette code whose hit area holds the pointer, or 0; sets the cell.
-uint8_t palette_tile_at(uint32_t camera_x, uint32_t camera_y, int32_t pointer_x,
-                        int32_t pointer_y, int* column, int* row);
+uint8_t palette_tile_at(uint32_t camera_x, uint32_t camera_y, int32_t pointer_x, int32_t pointer_y,
+                        int* column, int* row);
 
 // Computes the layout in the display's order: the information box from the
 // previous frame's pointer, then the pointer update (camera + mouse), then
 // the panel, palette and settings from the new pointer.
-void layout_hud(const HudView& view, int32_t* pointer_x, int32_t* pointer_y,
-                uint8_t* picked_tile, HudLayout* layout);
+void layout_hud(const HudView& view, int32_t* pointer_x, int32_t* pointer_y, uint8_t* picked_tile,
+                HudLayout* layout);
 
 // The display's view of the editor's state.
 HudView hud_view_of(const EditorState& state);

@@ -1,19 +1,93 @@
 // Arbitrary bytes as a level file in the game's resources. A refused file
 // leaves the room as it was; an accepted one holds what the file says and
-// keeps what lies outside it. The objects of an accepted file are created
-// with whatever coordinates the file holds.
+// keeps what lies outside it. The game then plays a second on the room, with
+// its objects wherever the file put them and keys taken from the file's own
+// bytes: every frame must end, touch nothing outside its arrays and keep the
+// speeds within their limits.
+#include "game_loop.h"
+#include "globals.h"
 #include "level_file.h"
 #include "level_oracle.h"
 #include "level_reader.h"
 #include "room_compare.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
+constexpr uint32_t FRAMES_PLAYED = 60;
+
 Room room;
 Room before;
+GameState game;
+uint8_t keys[SDLK_LAST];
+
+void silent_play(void*, uint32_t) {}
+void silent_volume(void*, uint32_t, uint8_t) {}
+bool never_playing(void*, uint32_t) { return false; }
+const SoundSink SILENT = {nullptr, silent_play, silent_volume, never_playing};
+
+// Every input starts from the same world, so a crash repeats from its input alone.
+void reset_world() {
+    myplayer = Player();
+    myenemydog = EnemyDog();
+    mygotoroom = GoToRoom();
+    for (Particle& particle : myparticle) {
+        particle = Particle();
+    }
+    mysound.set_sink(&SILENT);
+    std::memset(keys, 0, sizeof keys);
+}
+
+bool speeds_within_limits() {
+    const double player_h = myplayer.get_hspeed();
+    const double player_v = myplayer.get_vspeed();
+    const double dog_h = myenemydog.get_hspeed();
+    const double dog_v = myenemydog.get_vspeed();
+    return std::isfinite(player_h) && std::fabs(player_h) <= PLAYER_MAX_SPEED &&
+           std::isfinite(player_v) && player_v >= PLAYER_HIGH_JUMP_SPEED &&
+           player_v <= PLAYER_MAX_FALL_SPEED && std::isfinite(dog_h) &&
+           std::fabs(dog_h) <= DOG_MAX_SPEED && std::isfinite(dog_v) && dog_v >= 0 &&
+           dog_v <= DOG_MAX_FALL_SPEED;
+}
+
+// Each frame's keys and clicks come from one byte of the file, in turn.
+void play(const uint8_t* data, size_t size) {
+    game = GameState();
+    game.keys = keys;
+    game.level_index = static_cast<uint32_t>(size % LEVEL_COUNT);
+    std::memcpy(game.terrain, room.terrain, sizeof game.terrain);
+    game.triangle_count = room.triangle_count;
+    game.room_width = room.room_width;
+    game.room_height = room.room_height;
+    std::memcpy(game.tiles, room.tiles, sizeof game.tiles);
+    game.tileset = room.tileset;
+    for (uint32_t frame = 0; frame < FRAMES_PLAYED; ++frame) {
+        const uint8_t input = size == 0 ? 0 : data[(frame * 131u) % size];
+        keys[SDLK_a] = input & 1;
+        keys[SDLK_d] = (input >> 1) & 1;
+        keys[SDLK_w] = (input >> 2) & 1;
+        game.mouse_x = (input * 5) % WINDOW_WIDTH;
+        game.mouse_y = (input * 3) % WINDOW_HEIGHT;
+        run_frame(&game, false);
+        fuzz::check(speeds_within_limits(), "speeds stay within their limits");
+        static const SDLKey KEYS[] = {SDLK_w, SDLK_a, SDLK_d, SDLK_s};
+        SDL_Event event = {};
+        if ((input >> 3) & 1) {
+            event.type = SDL_KEYDOWN;
+            event.key.keysym.sym = KEYS[(input >> 4) & 3];
+            handle_event(&game, event);
+        }
+        if ((input >> 6) != 0) {
+            event.type = SDL_MOUSEBUTTONDOWN;
+            event.button.button = static_cast<uint8_t>(input >> 6);
+            handle_event(&game, event);
+        }
+    }
+}
 
 bool load_into(Room* target, const uint8_t* data, size_t size, uint32_t level_index) {
     ByteSource source;
@@ -27,6 +101,7 @@ bool load_into(Room* target, const uint8_t* data, size_t size, uint32_t level_in
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    reset_world();
     fuzz::fill_with_marker(&room);
     before = room;
     fuzz::check(!load_into(&room, data, size, LEVEL_COUNT), "only levels 0 and 1 exist");
@@ -46,5 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                         room.tileset),
                 "the room holds what the file says");
     fuzz::check(fuzz::untouched_outside(room, before), "a load keeps what lies outside the room");
+    play(data, size);
     return 0;
 }

@@ -81,6 +81,11 @@ def level_seeds():
             640, 480, [[0xFFFFFFFF, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 2, 0, 0],
                        [0, 0, 0xFFFFFFFF, 0, 0, 0xFFFFFFFF, 1, 0, 0]],
             objects=[(1, 100, 100)]),
+        # Regression: a dog or exit so far out that its box corners overflow int.
+        "regression_objects_at_coordinate_limits": level(
+            640, 480, SQUARE,
+            objects=[(1, 0x80000002, 0x80000002), (1, 0x7FFFFFF0, 0x7FFFFFF0),
+                     (2, 0x80000000, 0x7FFFFFFF), (1, 50, 40)]),
         "many_records": level(640, 480, SQUARE,
                               objects=[(1 + i % 2, i * 3, i * 2) for i in range(105)]),
         "grid_with_objects": level(1280, 480, grid_rows(20, 7, 64), tileset=1,

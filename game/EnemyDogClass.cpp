@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+namespace {
 struct DogSprite {
     uint8_t image_number;
     uint8_t image_speed;
@@ -15,6 +16,7 @@ struct DogSprite {
     int texture_width;
     int texture_height;
 };
+} // namespace
 
 // The running frames are 35 pixels wide, not 32.
 constexpr DogSprite DOG_IDLE = {4, 1, 32, 32, 128, 32};

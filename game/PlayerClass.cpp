@@ -56,6 +56,11 @@ bool is_request(uint8_t n) {
 uint32_t as_room(int coordinate) {
     return static_cast<uint32_t>(coordinate);
 }
+
+// No key-state array (a harness without SDL) holds no key.
+bool held(const uint8_t* keys, int key) {
+    return keys != nullptr && keys[key] != 0;
+}
 } // namespace
 
 Player::Player() {
@@ -147,8 +152,8 @@ void Player::move(const uint8_t* keys, const Triangle* terrain, uint32_t triangl
 }
 
 void Player::read_run_keys(const uint8_t* keys) {
-    const bool right = keys[KEY_D] != 0;
-    const bool left = keys[KEY_A] != 0;
+    const bool right = held(keys, KEY_D);
+    const bool left = held(keys, KEY_A);
     if (right) {
         hspeed = gmath::min(2, hspeed + PLAYER_ACCELERATION, PLAYER_MAX_SPEED);
     } else if (!left && hspeed > 0) {
@@ -229,7 +234,7 @@ void Player::jump(const uint8_t* keys, const Triangle* terrain) {
     if (!on_ground(terrain)) {
         return;
     }
-    vspeed = keys[KEY_W] != 0 ? PLAYER_HIGH_JUMP_SPEED : PLAYER_LOW_JUMP_SPEED;
+    vspeed = held(keys, KEY_W) ? PLAYER_HIGH_JUMP_SPEED : PLAYER_LOW_JUMP_SPEED;
     mysound.play_sound(SOUND_JUMP);
 }
 
@@ -416,8 +421,9 @@ void Player::switch_weapons() {
 
 void Player::set_attacking(bool value) {
     // A swing begun on a ledge could never end (only the ground's attack
-    // sprite ends it), so a hanging player does not swing.
-    if (attacking || weapon != WEAPON_MELEE || hanging()) {
+    // sprite ends it), so a hanging player does not swing; nor does one that
+    // has just let go and still shows the hang sprite.
+    if (attacking || weapon != WEAPON_MELEE || hanging() || sprite_index == SPRITE_HANG) {
         return;
     }
     attacking = value && gmath::abs(hspeed) <= PLAYER_ATTACK_MAX_SPEED &&

@@ -52,6 +52,8 @@ cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DBUILD_FUZZERS=ON -DSAN
     >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log" >&2; exit 1; }
 cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
 
+# A room change in the game's fuzz target reads the shipped levels.
+cd "$root"
 # The game's objects may open the audio device while the program starts.
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}

@@ -9,3 +9,8 @@ add_unit_test(test_editor_draw
               SOURCES test_editor_draw.cpp gl_test_window.cpp
               LIBS editor_logic
               DISPLAY)
+
+# The real editor with real X input on an X server of its own.
+add_test(NAME e2e_editor
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_own_display.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_editor.sh $<TARGET_FILE:editor>
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})

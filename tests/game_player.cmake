@@ -11,3 +11,8 @@ add_unit_test(test_game_loop
 add_unit_test(test_sound
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_sound.cpp
   LIBS game_logic)
+add_test(NAME e2e_game_play
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_own_display.sh
+                 bash ${CMAKE_CURRENT_LIST_DIR}/e2e_game.sh $<TARGET_FILE:game> ${CMAKE_BINARY_DIR}/e2e_game
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(e2e_game_play PROPERTIES LABELS e2e TIMEOUT 240)

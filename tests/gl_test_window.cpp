@@ -8,6 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+namespace {
+constexpr int OPEN_ATTEMPTS = 10;
+constexpr Uint32 RETRY_DELAY_MS = 20;
+} // namespace
 
 std::ostream& operator<<(std::ostream& out, const Rgba& colour) {
     return out << "(" << int(colour.r) << ", " << int(colour.g) << ", " << int(colour.b) << ", "
@@ -40,7 +46,8 @@ std::vector<Rgba> read_window() {
 }
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "graphics_test_XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "graphics_test_XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) {
         path = pattern;
     }
@@ -53,7 +60,9 @@ TempDir::~TempDir() {
     }
 }
 
-std::string TempDir::file(const std::string& name) const { return path + "/" + name; }
+std::string TempDir::file(const std::string& name) const {
+    return path + "/" + name;
+}
 
 void write_true_colour_tga(const std::string& path, int width, int height, int bpp,
                            const std::vector<Rgba>& pixels) {
@@ -101,7 +110,11 @@ CellPlacement upright_placement(int x, int y, int cell_width, int cell_height) {
     const int right = x + cell_width * 3 / 4;
     const int top = y + cell_height / 4;
     const int bottom = y + cell_height * 3 / 4;
-    return {x, y, x + cell_width, y + cell_height, {left, right, left, right},
+    return {x,
+            y,
+            x + cell_width,
+            y + cell_height,
+            {left, right, left, right},
             {top, top, bottom, bottom}};
 }
 
@@ -112,10 +125,10 @@ void expect_cell_drawn(const CellPlacement& at, int cell, const Rgba& background
         int x, y;
         bool drawn;
     } edges[] = {
-        {at.left, at.top, true},           {at.right - 1, at.top, true},
-        {at.left, at.bottom - 1, true},    {at.right - 1, at.bottom - 1, true},
-        {at.left - 1, middle_y, false},    {at.right, middle_y, false},
-        {middle_x, at.top - 1, false},     {middle_x, at.bottom, false},
+        {at.left, at.top, true},        {at.right - 1, at.top, true},
+        {at.left, at.bottom - 1, true}, {at.right - 1, at.bottom - 1, true},
+        {at.left - 1, middle_y, false}, {at.right, middle_y, false},
+        {middle_x, at.top - 1, false},  {middle_x, at.bottom, false},
     };
     for (const auto& edge : edges) {
         const Rgba seen = read_pixel(edge.x, edge.y);
@@ -132,18 +145,84 @@ void expect_cell_drawn(const CellPlacement& at, int cell, const Rgba& background
     }
 }
 
-void GlWindowTest::SetUpTestSuite() {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "drawing tests need an X display";
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+Rgba tile_colour(int code, int variant) {
+    return {static_cast<uint8_t>(4 * code), static_cast<uint8_t>(255 - 4 * code),
+            static_cast<uint8_t>((code * 37 + variant * 128) % 256), 255};
+}
+
+uint32_t load_test_tileset(const TempDir& dir, int variant) {
+    std::vector<Rgba> pixels(TILESET_TEXTURE_WIDTH * TILESET_TEXTURE_HEIGHT);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const int code = static_cast<int>((i % TILESET_TEXTURE_WIDTH) / TILE_SIZE);
+        pixels[i] = tile_colour(code, variant);
+    }
+    const std::string path = dir.file("tileset" + std::to_string(variant) + ".tga");
+    write_true_colour_tga(path, TILESET_TEXTURE_WIDTH, TILESET_TEXTURE_HEIGHT, 24, pixels);
+    return LoadTexture(path.c_str());
+}
+
+uint8_t test_tile_code(uint32_t column, uint32_t row) {
+    return static_cast<uint8_t>((column * 7 + row * 3) % 64);
+}
+
+void expect_tiles_seen(const TileColumn* tiles, int camera_x, int camera_y, int variant) {
+    const std::vector<Rgba> window = read_window();
+    int checked = 0;
+    for (uint32_t column = 0; column < TILE_COLUMNS; ++column) {
+        for (uint32_t row = 0; row < TILE_ROWS; ++row) {
+            const int x = static_cast<int>(column * TILE_SIZE + TILE_SIZE / 2) - camera_x;
+            const int y = static_cast<int>(row * TILE_SIZE + TILE_SIZE / 2) - camera_y;
+            if (x < 0 || x >= WINDOW_WIDTH || y < 0 || y >= WINDOW_HEIGHT) {
+                continue;
+            }
+            const uint8_t code = tiles[column][row];
+            const Rgba expected = tile_colour(code < 64 ? code : 63, variant);
+            const Rgba seen = window[y * WINDOW_WIDTH + x];
+            ASSERT_TRUE(near_colour(seen, expected))
+                << "cell " << column << "," << row << " code " << int(code) << " shows " << seen
+                << ", expected " << expected;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, (WINDOW_WIDTH / TILE_SIZE) * (WINDOW_HEIGHT / TILE_SIZE));
+}
+
+bool open_test_window() {
+    if (std::getenv("DISPLAY") == nullptr) {
+        return false;
+    }
+    // SDL opens the display twice in a row, and Xvfb now and then drops a
+    // connection that follows a disconnect at once: try a few times.
+    int status = -1;
+    for (int attempt = 0; attempt < OPEN_ATTEMPTS && status != 0; ++attempt) {
+        if (attempt > 0) {
+            SDL_Quit();
+            SDL_Delay(RETRY_DELAY_MS);
+        }
+        status = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (status != 0) {
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    ASSERT_NE(SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 32, SDL_OPENGL), nullptr)
-        << SDL_GetError();
+    if (SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 32, SDL_OPENGL) == nullptr) {
+        return false;
+    }
+    OpenGL_init();
+    return true;
 }
 
-void GlWindowTest::TearDownTestSuite() { SDL_Quit(); }
+void GlWindowTest::SetUpTestSuite() {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "drawing tests need an X display";
+    ASSERT_TRUE(open_test_window()) << SDL_GetError();
+}
+
+void GlWindowTest::TearDownTestSuite() {
+    SDL_Quit();
+}
 
 void GlWindowTest::SetUp() {
     ASSERT_NE(SDL_GetVideoSurface(), nullptr) << "no window";

@@ -3,6 +3,8 @@
 // with glReadPixels. Also writes small TGA files for test textures.
 #pragma once
 
+#include "room.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -67,6 +69,20 @@ CellPlacement upright_placement(int x, int y, int cell_width, int cell_height);
 // Checks the covered rectangle (its corner pixels drawn, the pixels just
 // outside each side still `background`) and each quadrant's colour.
 void expect_cell_drawn(const CellPlacement& placement, int cell, const Rgba& background = BLACK);
+
+// A test tileset of 64 solid 16 x 16 cells, each of its own colour;
+// `variant` 0 and 1 give two sets of colours.
+Rgba tile_colour(int code, int variant);
+uint32_t load_test_tileset(const TempDir& dir, int variant);
+// A tile code for every cell that differs from its neighbours'.
+uint8_t test_tile_code(uint32_t column, uint32_t row);
+// Checks the centre of every tile cell that the view at the camera shows
+// whole against its code's colour (codes above 63 as code 63).
+void expect_tiles_seen(const TileColumn* tiles, int camera_x, int camera_y, int variant);
+
+// Opens the 640 x 480 OpenGL window on $DISPLAY and runs OpenGL_init;
+// false when there is no display or no window.
+bool open_test_window();
 
 // One window for the whole test program; every test starts with the state
 // of OpenGL_init, white colour, texturing off and a cleared back buffer.

@@ -1,5 +1,19 @@
 # The TGA loader, the drawing primitives of both programs on a real OpenGL
 # context, and both cameras. The two drawing variants share function names,
 # so each is tested in its own program.
+add_unit_test(test_tga SOURCES test_tga.cpp LIBS common)
+add_unit_test(test_camera_game SOURCES test_camera_game.cpp LIBS graphics_game)
+add_unit_test(test_camera_editor SOURCES test_camera_editor.cpp LIBS graphics_editor)
 add_unit_test(test_draw_game DISPLAY SOURCES test_draw_game.cpp gl_test_window.cpp
               LIBS graphics_game)
+add_unit_test(test_draw_editor DISPLAY SOURCES test_draw_editor.cpp gl_test_window.cpp
+              LIBS graphics_editor)
+
+# What a frame of the tile layer costs (not a test):
+#   scripts/with_own_display.sh BUILD_DIR/tests/bench_tile_layer
+if(BUILD_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+  add_executable(bench_tile_layer test_draw_tiles_frame.cpp gl_test_window.cpp)
+  target_include_directories(bench_tile_layer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(bench_tile_layer PRIVATE graphics_game GTest::gtest benchmark::benchmark)
+endif()

@@ -177,6 +177,15 @@ TEST_F(GameDrawing, LeavesTexturingOnTheModelviewIdentityAndTheTextureBound) {
     EXPECT_EQ(mode, GL_MODELVIEW);
 }
 
+TEST_F(GameDrawing, DrawsAtRoomCoordinatesWhateverModelviewWasLeft) {
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(37.0f, 11.0f, 0.0f);
+    glRotatef(20.0f, 0.0f, 0.0f, 1.0f);
+    draw_cell(100, 100, 1, true, 0);
+    expect_cell_drawn(upright_placement(100, 100, CELL_WIDTH, CELL_HEIGHT), 1);
+    EXPECT_TRUE(matrix_is_identity(GL_MODELVIEW_MATRIX));
+}
+
 TEST_F(GameDrawing, AlphaBlendsOverWhatIsThere) {
     std::vector<Rgba> pixels(16 * 16);
     for (int i = 0; i < 16 * 16; ++i) {
@@ -194,68 +203,25 @@ TEST_F(GameDrawing, AlphaBlendsOverWhatIsThere) {
     glDeleteTextures(1, &texture);
 }
 
-// Tiles: 64 solid cells of 16 x 16, each its own colour.
-Rgba tile_colour(int code) {
-    return {static_cast<uint8_t>(4 * code), static_cast<uint8_t>(255 - 4 * code),
-            static_cast<uint8_t>((code * 37) % 256), 255};
-}
-
-GLuint load_tileset(const TempDir& dir) {
-    std::vector<Rgba> pixels(TILESET_TEXTURE_WIDTH * TILESET_TEXTURE_HEIGHT);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = tile_colour(static_cast<int>((i % TILESET_TEXTURE_WIDTH) / TILE_SIZE));
-    }
-    const std::string path = dir.file("tileset.tga");
-    write_true_colour_tga(path, TILESET_TEXTURE_WIDTH, TILESET_TEXTURE_HEIGHT, 24, pixels);
-    return LoadTexture(path.c_str());
-}
-
-uint8_t code_at(uint32_t column, uint32_t row) {
-    return static_cast<uint8_t>((column * 7 + row * 3) % 64);
-}
-
-// Checks the centre of every tile cell that the view shows whole.
-void expect_tiles_seen(const TileColumn* tiles, int camera_x, int camera_y) {
-    const std::vector<Rgba> window = read_window();
-    int checked = 0;
-    for (uint32_t column = 0; column < TILE_COLUMNS; ++column) {
-        for (uint32_t row = 0; row < TILE_ROWS; ++row) {
-            const int x = static_cast<int>(column * TILE_SIZE) + 8 - camera_x;
-            const int y = static_cast<int>(row * TILE_SIZE) + 8 - camera_y;
-            if (x < 0 || x >= WINDOW_WIDTH || y < 0 || y >= WINDOW_HEIGHT) {
-                continue;
-            }
-            const uint8_t code = tiles[column][row];
-            const Rgba expected = tile_colour(code < 64 ? code : 63);
-            const Rgba seen = window[y * WINDOW_WIDTH + x];
-            ASSERT_TRUE(near_colour(seen, expected))
-                << "cell " << column << "," << row << " code " << int(code) << " shows " << seen
-                << ", expected " << expected;
-            ++checked;
-        }
-    }
-    EXPECT_GT(checked, 1000);
-}
-
 TEST_F(GameDrawing, DrawTilesDrawsCellKOfTheStripInWhite) {
-    GLuint tileset = load_tileset(dir);
+    GLuint tileset = load_test_tileset(dir, 0);
     ASSERT_NE(tileset, 0u);
     static TileColumn tiles[TILE_COLUMNS] = {};
     for (uint32_t column = 0; column < TILE_COLUMNS; ++column) {
         for (uint32_t row = 0; row < TILE_ROWS; ++row) {
-            tiles[column][row] = code_at(column, row);
+            tiles[column][row] = test_tile_code(column, row);
         }
     }
     tiles[5][5] = 200; // beyond the strip: clamped to its right edge
     glColor3f(1.0f, 0.0f, 0.0f);
     draw_tiles(tiles, tileset);
-    expect_tiles_seen(tiles, 0, 0);
+    expect_tiles_seen(tiles, 0, 0, 0);
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     glDeleteTextures(1, &tileset);
 }
 
 TEST_F(GameDrawing, EmptyTileMapDrawsCellZeroEverywhere) {
-    GLuint tileset = load_tileset(dir);
+    GLuint tileset = load_test_tileset(dir, 0);
     ASSERT_NE(tileset, 0u);
     static const TileColumn tiles[TILE_COLUMNS] = {};
     int16_t camera_x = 0;
@@ -264,18 +230,18 @@ TEST_F(GameDrawing, EmptyTileMapDrawsCellZeroEverywhere) {
         set_camera(player, camera_x, player, camera_y, 1280, 960);
         glClear(GL_COLOR_BUFFER_BIT);
         draw_tiles(tiles, tileset);
-        expect_tiles_seen(tiles, camera_x, camera_y);
+        expect_tiles_seen(tiles, camera_x, camera_y, 0);
     }
     glDeleteTextures(1, &tileset);
 }
 
 TEST_F(GameDrawing, SetCameraMovesThePicture) {
-    GLuint tileset = load_tileset(dir);
+    GLuint tileset = load_test_tileset(dir, 0);
     ASSERT_NE(tileset, 0u);
     static TileColumn tiles[TILE_COLUMNS] = {};
     for (uint32_t column = 0; column < TILE_COLUMNS; ++column) {
         for (uint32_t row = 0; row < TILE_ROWS; ++row) {
-            tiles[column][row] = code_at(column, row);
+            tiles[column][row] = test_tile_code(column, row);
         }
     }
     int16_t camera_x = 0;
@@ -284,7 +250,7 @@ TEST_F(GameDrawing, SetCameraMovesThePicture) {
     ASSERT_EQ(camera_x, 573);
     ASSERT_EQ(camera_y, 480);
     draw_tiles(tiles, tileset);
-    expect_tiles_seen(tiles, camera_x, camera_y);
+    expect_tiles_seen(tiles, camera_x, camera_y, 0);
 
     // gluOrtho2D(573, 1213, 960, 480), and the modelview back to the identity.
     GLdouble projection[16];

@@ -120,6 +120,25 @@ TEST(EditorSettings, RoomSizeChangesLeaveTheRoomDataAlone) {
     EXPECT_EQ(state->triangle_count, 2u);
 }
 
+TEST(EditorSettings, ShrinkingTheRoomKeepsTheViewInsideIt) {
+    auto state = new_editor();
+    state->room_width = 1280;
+    state->room_height = 960;
+    state->camera_x = 640;
+    state->camera_y = 100;
+    select_line(state.get(), LINE_ROOM_WIDTH);
+    press_keys(state.get(), SDLK_LEFT, 5);
+    EXPECT_EQ(state->camera_x, 560u);
+    EXPECT_EQ(state->camera_y, 100u);
+    press_key(state.get(), SDLK_DOWN);
+    press_keys(state.get(), SDLK_LEFT, 30);
+    EXPECT_EQ(state->room_height, 480u);
+    EXPECT_EQ(state->camera_y, 0u);
+    // Growing leaves the view where it is.
+    press_keys(state.get(), SDLK_RIGHT, 3);
+    EXPECT_EQ(state->camera_y, 0u);
+}
+
 TEST(EditorKeys, UnlistedKeysAndOtherEventsChangeNothing) {
     auto state = new_editor();
     const auto before = *state;
@@ -359,6 +378,19 @@ TEST_F(EditorFiles, SpaceReadsTheSavedRoomBack) {
     // The editor's own state stays.
     EXPECT_EQ(state->mode, MODE_OBJECTS);
     EXPECT_EQ(state->camera_x, 32u);
+}
+
+TEST_F(EditorFiles, LoadingASmallerRoomBringsTheViewInsideIt) {
+    auto saved = built_room();
+    press_key(saved.get(), SDLK_RETURN);
+    auto state = new_editor();
+    state->room_width = 1280;
+    state->room_height = 960;
+    state->camera_x = 500;
+    state->camera_y = 300;
+    press_key(state.get(), SDLK_SPACE);
+    EXPECT_EQ(state->camera_x, 32u);
+    EXPECT_EQ(state->camera_y, 0u);
 }
 
 TEST_F(EditorFiles, LoadingRestartsTheTriangleUnderConstruction) {

@@ -223,8 +223,15 @@ TEST_F(EditorDrawing, ObjectMarkersAreCentredAndAMissingExitImageIsOutlined) {
     state_->objects[1][0] = OBJECT_GO_TO_ROOM;
     state_->objects[1][1] = 400;
     state_->objects[1][2] = 300;
+    // A kind no marker exists for (only a damaged file can bring one) is
+    // not drawn.
+    state_->objects[2][0] = 7;
+    state_->objects[2][1] = 100;
+    state_->objects[2][2] = 400;
     draw_room_layers(*state_, textures_);
     expect_cell_drawn(upright_placement(184, 134, 32, 32), 0);
+    expect_pixel(100, 400, BLACK);
+    expect_pixel(85, 400, BLACK);
     const Rgba orange = {255, 128, 0, 255};
     expect_pixel(384, 300, orange);
     expect_pixel(415, 300, orange);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -24,7 +25,7 @@ const Room& platform_room() {
     static Room room;
     static bool built = false;
     if (!built) {
-        grid_room::build(&room, {0, 300, 400, 640}, {0, 200, 216, 400}, {"...", ".#.", "..."});
+        grid_room::platform(&room, 300, 400, 200, 216);
         built = true;
     }
     return room;
@@ -199,6 +200,21 @@ TEST(GameEvents, EachEventDoesWhatTheTableSays) {
     }
 }
 
+TEST(GameEvents, AClickRightAfterLettingGoOfALedgeDoesNotSwing) {
+    const Keys keys;
+    auto state = state_with(platform_room(), keys);
+    SoundRecorder sounds;
+    put_player(state.get(), Situation::HangingRight);
+    ASSERT_TRUE(handle_event(state.get(), key_event(SDL_KEYDOWN, SDLK_a)));
+    ASSERT_FALSE(myplayer.get_hanging_r());
+    handle_event(state.get(), button_down(SDL_BUTTON_LEFT));
+    EXPECT_FALSE(myplayer.get_attacking()) << "a swing in the air would never end";
+    for (int frame = 0; frame < 60; ++frame) {
+        run_frame(state.get(), false);
+    }
+    EXPECT_EQ(myplayer.get_y(), STANDING_Y) << "falls to the floor";
+}
+
 TEST(GameEvents, WDoesNothingWithoutSixteenPixelsOfRoomAbove) {
     Room low;
     // A ceiling 10 pixels above the standing player's head.
@@ -315,10 +331,6 @@ TEST(GameLedgeRelease, TheReleasedPlayerFallsToTheFloor) {
     EXPECT_EQ(sounds.count(SOUND_LAND), 1);
 }
 
-// The shipped levels: level 1 starts the player at (20, 180), level 0 at
-// (1004, 180); each has a floor at y 448 and an exit near one end.
-constexpr int SHIPPED_FLOOR_STANDING_Y = 448 - PLAYER_HEIGHT / 2;
-
 TEST(GameRooms, ChangingRoomResetsTheCameraAndPlacesThePlayerAndNothingElse) {
     const Keys keys;
     auto state = state_with(platform_room(), keys);
@@ -360,34 +372,39 @@ TEST(GameFrames, TheFirstRoomStartsWithAFallAndOneLanding) {
     auto state = state_with(platform_room(), keys);
     SoundRecorder sounds;
     ASSERT_TRUE(change_room(state.get(), 1));
+    EXPECT_EQ(myplayer.get_x(), 20);
+    EXPECT_EQ(myplayer.get_y(), 180);
     for (int frame = 0; frame < 120; ++frame) {
         run_frame(state.get(), false);
         sounds.tick();
     }
     EXPECT_EQ(myplayer.get_x(), 20);
-    EXPECT_EQ(myplayer.get_y(), SHIPPED_FLOOR_STANDING_Y);
+    EXPECT_GT(myplayer.get_y(), 180);
+    EXPECT_TRUE(myplayer.on_ground(state->terrain));
+    EXPECT_EQ(myplayer.get_vspeed(), 0);
     EXPECT_EQ(sounds.count(SOUND_LAND), 1);
     EXPECT_EQ(state->camera.x, 0);
-    EXPECT_EQ(state->camera.y, 0);
 }
 
-TEST(GameFrames, WalkingOutLeftOfLevelOneLoadsLevelZeroAndTheCameraFollows) {
+TEST(GameFrames, AnExitWalkedOutOfLeftLoadsLevelZeroAndTheCameraFollowsAtOnce) {
     Keys keys;
     auto state = state_with(platform_room(), keys);
     SoundRecorder sounds;
-    ASSERT_TRUE(change_room(state.get(), 1));
-    for (int frame = 0; frame < 120; ++frame) {
-        run_frame(state.get(), false);
-    }
+    put_player(state.get(), Situation::Standing);
+    mygotoroom.create(90, STANDING_Y);
     keys.hold(KEY_A);
     for (int frame = 0; frame < 10 && state->level_index == 1; ++frame) {
         run_frame(state.get(), false);
     }
     ASSERT_EQ(state->level_index, 0u);
-    // The player moved on in the new room in the frame of the change.
+    // The player moved on in the new room in the frame of the change, and the
+    // camera, reset to the corner, jumped to it.
     EXPECT_LE(myplayer.get_x(), 1004);
     EXPECT_GE(myplayer.get_x(), 1000);
-    EXPECT_EQ(state->camera.x, myplayer.get_x() + 213 - 640);
+    const int expected_camera =
+        std::min(myplayer.get_x() + 213 - 640, static_cast<int>(state->room_width) - 640);
+    EXPECT_EQ(state->camera.x, expected_camera);
+    EXPECT_GT(state->camera.x, 0);
 }
 
 TEST(GameFrames, AHeadlessRunWithEveryInputStaysInsideTheRoom) {

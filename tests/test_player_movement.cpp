@@ -36,11 +36,6 @@ const Room& open_air() {
     return room;
 }
 
-// The floor rises by `rise` pixels at x 200.
-void build_step(Room* room, uint32_t rise) {
-    grid_room::build(room, {0, 200, 640}, {0, FLOOR_Y - rise, FLOOR_Y}, {"..", ".#"});
-}
-
 // The speed gravity gives after `steps` frames of falling from `start`.
 double speed_after_falling(double start, int steps) {
     double speed = start;
@@ -110,9 +105,10 @@ TEST(PlayerRunning, KeysChangeTheSpeedAsTheTableSays) {
         {false, false, -1.0, -0.8},
         {false, false, 0.1, 0.0},
         {true, false, 3.9, 4.0},
-        // At the limit the A key's change is no longer cancelled by D's.
+        // D's change comes first: at +4 it is cut by the limit and A's is not
+        // cancelled; at -4 A's change brings the speed back to the limit.
         {true, true, 4.0, 3.8},
-        {true, true, -4.0, -3.8},
+        {true, true, -4.0, -4.0},
     };
     SoundRecorder sounds;
     for (const Case& c : cases) {
@@ -162,46 +158,64 @@ TEST(PlayerClimbing, RisesUpToThreePixelsCostPointFifteenEachAndFourStops) {
         int y_after;
         double hspeed_after;
     };
-    // From corner 2 at x 198 at full speed: two pixels to the step, then the
-    // step; a 4-pixel step is a wall, each blocked pixel costing 4 x 0.15.
+    // One pixel up the ramp from its foot at 1.0 less friction: each failed
+    // height costs 0.15; at 4 no height is free and the speed goes to 0.
     const Case cases[] = {
-        {1, 190, STANDING_Y - 1, 3.85},
-        {2, 190, STANDING_Y - 2, 3.70},
-        {3, 190, STANDING_Y - 3, 3.55},
-        {4, 188, STANDING_Y, 2.80},
+        {1, 189, STANDING_Y - 1, 0.65},
+        {2, 189, STANDING_Y - 2, 0.50},
+        {3, 189, STANDING_Y - 3, 0.35},
+        {4, 188, STANDING_Y, 0.0},
     };
     SoundRecorder sounds;
-    Keys keys;
-    keys.hold(KEY_D);
+    const Keys none;
     for (const Case& c : cases) {
         Room room;
-        build_step(&room, c.rise);
-        Player* player = place_player(room, 186, STANDING_Y);
-        PlayerTestAccess::set_speeds(player, PLAYER_MAX_SPEED, 0);
-        player_frame(room, keys, &sounds);
+        grid_room::ramp(&room, c.rise);
+        // Corner 2 at the foot of the ramp.
+        Player* player = place_player(room, 200 - PLAYER_WIDTH / 2, STANDING_Y);
+        PlayerTestAccess::set_speeds(player, 1.0, 0);
+        player_frame(room, none, &sounds);
         EXPECT_EQ(player->get_x(), c.x_after) << "rise " << c.rise;
         EXPECT_EQ(player->get_y(), c.y_after) << "rise " << c.rise;
         EXPECT_NEAR(player->get_hspeed(), c.hspeed_after, 1e-9) << "rise " << c.rise;
+        EXPECT_EQ(player->get_vspeed(), 0) << "stands on the ramp";
     }
 }
 
-TEST(PlayerClimbing, AFrameWithNoPixelMovedStopsThePlayerAtTheWall) {
+TEST(PlayerClimbing, TheFirstBlockedPixelCostsPointSixAndAFrameWithoutAPixelStops) {
     SoundRecorder sounds;
     Keys keys;
     keys.hold(KEY_D);
     Room room;
-    build_step(&room, 4);
-    Player* player = place_player(room, 186, STANDING_Y);
+    grid_room::ramp(&room, 4);
+    // Corner 2 one pixel before the foot of a ramp too steep to climb.
+    Player* player = place_player(room, 199 - PLAYER_WIDTH / 2, STANDING_Y);
     PlayerTestAccess::set_speeds(player, PLAYER_MAX_SPEED, 0);
     player_frame(room, keys, &sounds);
+    // One pixel, then two blocked ones at 0.6 each.
+    EXPECT_EQ(player->get_x(), 188);
+    EXPECT_NEAR(player->get_hspeed(), 2.8, 1e-9);
     player_frame(room, keys, &sounds);
     EXPECT_EQ(player->get_hspeed(), 0);
-    EXPECT_EQ(player->get_x(), 188);
     for (int frame = 0; frame < 30; ++frame) {
         player_frame(room, keys, &sounds);
     }
     EXPECT_EQ(player->get_x(), 188);
     EXPECT_EQ(player->get_y(), STANDING_Y);
+}
+
+TEST(PlayerClimbing, AClimbableRampIsWalkedUpToTheHigherFloor) {
+    SoundRecorder sounds;
+    Keys keys;
+    keys.hold(KEY_D);
+    Room room;
+    grid_room::ramp(&room, 3);
+    Player* player = place_player(room, 100, STANDING_Y);
+    for (int frame = 0; frame < 120; ++frame) {
+        player_frame(room, keys, &sounds);
+    }
+    EXPECT_GT(player->get_x(), 300);
+    EXPECT_EQ(player->get_y(), STANDING_Y - 30);
 }
 
 TEST(PlayerFalling, GravityAddsPointFourPerFrameUpToSix) {

@@ -186,7 +186,7 @@ TEST(PlayerAttack, ASwingStartsOnlyWithTheMeleeWeaponSlowOnTheGround) {
 
 TEST(PlayerAttack, NoSwingWhileHanging) {
     Room room;
-    grid_room::build(&room, {0, 300, 400, 640}, {0, 200, 216, 400}, {"...", ".#.", "..."});
+    grid_room::platform(&room, 300, 400, 200, 216);
     Player* player = place_player(room, 301 - PLAYER_WIDTH / 2, 198 + PLAYER_HEIGHT / 2);
     player->check_hanging(room.terrain);
     ASSERT_TRUE(player->get_hanging_r());

@@ -16,10 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #ifndef SOAK_FRAMES_DEFAULT
-#define SOAK_FRAMES_DEFAULT 100000
+#define SOAK_FRAMES_DEFAULT 200000
 #endif
 
 namespace {
@@ -180,8 +181,10 @@ testing::AssertionResult within_limits(const EditorState& state) {
                       state.room_height >= MIN_ROOM_HEIGHT &&
                       state.room_height <= MAX_ROOM_HEIGHT && state.room_width % TILE_SIZE == 0 &&
                       state.room_height % TILE_SIZE == 0;
-    const bool camera = state.camera_x + WINDOW_WIDTH <= state.room_width &&
-                        state.camera_y + WINDOW_HEIGHT <= state.room_height;
+    // A room made smaller leaves the view where it was, but the view never
+    // leaves the largest room, so the pointer always lies over the TileMap.
+    const bool camera = state.camera_x + WINDOW_WIDTH <= MAX_ROOM_WIDTH &&
+                        state.camera_y + WINDOW_HEIGHT <= MAX_ROOM_HEIGHT;
     if (!size || !camera) {
         return testing::AssertionFailure()
                << "room " << state.room_width << " x " << state.room_height << ", camera "
@@ -202,14 +205,28 @@ testing::AssertionResult within_limits(const EditorState& state) {
     return testing::AssertionSuccess();
 }
 
+// How often an author does what: one in `n` frames.
+struct AuthorHabits {
+    const char* name;
+    uint64_t seed;
+    uint32_t settings_key;
+    uint32_t pointer_jump;
+    uint32_t left_press;
+    uint32_t left_release;
+    uint32_t right_press;
+    uint32_t right_release;
+    // Runs at least this long must have filled the Terrain (0: no such claim).
+    uint32_t fills_terrain_within;
+};
+
 // A user who moves the pointer around, often to the window's edges, clicks
 // and drags, walks the settings and holds Ctrl now and then.
 class RandomAuthor {
   public:
-    explicit RandomAuthor(uint64_t seed) : dice(seed) {}
+    explicit RandomAuthor(const AuthorHabits& habits) : habits(habits), dice(habits.seed) {}
 
     FrameInput frame_input() {
-        if (dice.one_in(40)) {
+        if (dice.one_in(habits.pointer_jump)) {
             mouse_x = dice.between(0, WINDOW_WIDTH - 1);
             mouse_y = dice.between(0, WINDOW_HEIGHT - 1);
         } else {
@@ -225,7 +242,7 @@ class RandomAuthor {
     void fill_events(EventQueue* queue) {
         queue->count = 0;
         queue->next = 0;
-        if (dice.one_in(6)) {
+        if (dice.one_in(habits.settings_key)) {
             static const SDLKey SETTINGS_KEYS[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT};
             queue->add(key_down(SETTINGS_KEYS[dice.below(4)]));
         }
@@ -235,8 +252,9 @@ class RandomAuthor {
         if (dice.one_in(60)) {
             queue->add(key_down(static_cast<SDLKey>(dice.between(SDLK_a, SDLK_z))));
         }
-        mouse_buttons(queue, SDL_BUTTON_LEFT, &left_down, 5, 12);
-        mouse_buttons(queue, SDL_BUTTON_RIGHT, &right_down, 40, 6);
+        mouse_buttons(queue, SDL_BUTTON_LEFT, &left_down, habits.left_press, habits.left_release);
+        mouse_buttons(queue, SDL_BUTTON_RIGHT, &right_down, habits.right_press,
+                      habits.right_release);
         if (dice.one_in(50)) {
             queue->add(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE));
         }
@@ -264,6 +282,7 @@ class RandomAuthor {
         }
     }
 
+    const AuthorHabits habits;
     Dice dice;
     int32_t mouse_x = 320;
     int32_t mouse_y = 240;
@@ -273,7 +292,7 @@ class RandomAuthor {
 };
 
 // Runs in a fresh directory, since the editor saves to "output" where it runs.
-class EditorSoak : public testing::Test {
+class EditorSoak : public testing::TestWithParam<AuthorHabits> {
   protected:
     void SetUp() override {
         ASSERT_NE(getcwd(home, sizeof home), nullptr);
@@ -304,9 +323,9 @@ struct SoakCounts {
     uint32_t objects_placed_high = 0;
 };
 
-TEST_F(EditorSoak, StateKeepsItsLimitsAndEveryLoadGivesBackTheSavedRoom) {
+TEST_P(EditorSoak, StateKeepsItsLimitsAndEveryLoadGivesBackTheSavedRoom) {
     reset_editor(&state);
-    RandomAuthor author(4711);
+    RandomAuthor author(GetParam());
     SoakCounts counts;
     bool have_saved = false;
     const uint32_t frames = soak_frames();
@@ -352,6 +371,9 @@ TEST_F(EditorSoak, StateKeepsItsLimitsAndEveryLoadGivesBackTheSavedRoom) {
     EXPECT_GT(counts.saves, 0u);
     EXPECT_GT(counts.loads, 0u);
     EXPECT_GT(counts.most_triangles, 1u);
+    if (GetParam().fills_terrain_within != 0 && frames >= GetParam().fills_terrain_within) {
+        EXPECT_GT(counts.frames_at_full_terrain, 0u) << "the Terrain never filled up";
+    }
 
     // The end of the run: save, then read into a freshly started editor.
     SDL_Event save = key_down(SDLK_RETURN);
@@ -363,5 +385,15 @@ TEST_F(EditorSoak, StateKeepsItsLimitsAndEveryLoadGivesBackTheSavedRoom) {
     EXPECT_TRUE(holds_saved_room(state, saved));
     EXPECT_TRUE(within_limits(state));
 }
+
+// One author does a bit of everything; the other mostly clicks in the
+// Solid-mask mode, so the Terrain fills up and must refuse further vertices.
+INSTANTIATE_TEST_SUITE_P(Authors, EditorSoak,
+                         testing::Values(AuthorHabits{"Mixed", 4711, 6, 40, 5, 12, 40, 6, 0},
+                                         AuthorHabits{"Builder", 1913, 400, 3, 2, 1, 3000, 2,
+                                                      50000}),
+                         [](const testing::TestParamInfo<AuthorHabits>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -3,8 +3,8 @@
 // weapon switches and room changes. After every frame the physical
 // invariants of the world must hold.
 //
-// SOAK_FRAMES in the environment sets the frames per room (the sanitizer
-// build compiles in a smaller default).
+// SOAK_FRAMES in the environment sets the frames per run; there are four
+// seeded runs per room (the sanitizer build compiles in a smaller default).
 #include "game_loop.h"
 #include "globals.h"
 #include "gmath.h"
@@ -17,9 +17,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #ifndef SOAK_FRAMES_DEFAULT
-#define SOAK_FRAMES_DEFAULT 100000
+#define SOAK_FRAMES_DEFAULT 250000
 #endif
 
 namespace {
@@ -68,10 +70,14 @@ struct Box {
     int width;
     int height;
     int rows[4];
+    // The dog's gravity test is a can_move one pixel down that does not move
+    // it, so its cached rows may be those of the corners one pixel lower.
+    bool cache_may_be_one_lower;
 };
 
 Box player_box() {
-    Box box = {"player", myplayer.get_x(), myplayer.get_y(), PLAYER_WIDTH, PLAYER_HEIGHT, {}};
+    Box box = {"player", myplayer.get_x(), myplayer.get_y(), PLAYER_WIDTH, PLAYER_HEIGHT, {},
+               false};
     for (int corner = 0; corner < 4; ++corner) {
         box.rows[corner] = myplayer.get_my_triangle(corner);
     }
@@ -79,7 +85,7 @@ Box player_box() {
 }
 
 Box dog_box() {
-    Box box = {"dog", myenemydog.get_x(), myenemydog.get_y(), DOG_WIDTH, DOG_HEIGHT, {}};
+    Box box = {"dog", myenemydog.get_x(), myenemydog.get_y(), DOG_WIDTH, DOG_HEIGHT, {}, true};
     for (int corner = 0; corner < 4; ++corner) {
         box.rows[corner] = myenemydog.get_my_triangle(corner);
     }
@@ -94,34 +100,40 @@ void corner_of(const Box& box, int corner, int* x, int* y) {
     *y = corner >= 2 ? top + box.height : top;
 }
 
+bool row_holds(int row, int x, int y) {
+    return row > 0 && static_cast<uint32_t>(row) < state.triangle_count && x >= 0 && y >= 0 &&
+           in_triangle(state.terrain, static_cast<uint32_t>(row), static_cast<uint32_t>(x),
+                       static_cast<uint32_t>(y));
+}
+
 bool in_some_triangle(int x, int y) {
     for (uint32_t row = 1; row < state.triangle_count; ++row) {
-        if (in_triangle(state.terrain, row, static_cast<uint32_t>(x), static_cast<uint32_t>(y))) {
+        if (row_holds(static_cast<int>(row), x, y)) {
             return true;
         }
     }
     return false;
 }
 
-// Each corner lies in a real triangle, and the row cached for it is one that
-// holds it (the cache is what every later collision walk starts from).
+// Each corner lies in a real triangle, and the row cached for it holds it
+// (the cache is where every later collision walk starts).
 testing::AssertionResult corners_in_open_space(const Box& box) {
     for (int corner = 0; corner < 4; ++corner) {
         int x = 0;
         int y = 0;
         corner_of(box, corner, &x, &y);
         const int row = box.rows[corner];
-        const bool cached = row > 0 && static_cast<uint32_t>(row) < state.triangle_count &&
-                            x >= 0 && y >= 0 &&
-                            in_triangle(state.terrain, static_cast<uint32_t>(row),
-                                        static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-        if (!cached) {
-            return testing::AssertionFailure()
-                   << box.name << " at (" << box.x << ", " << box.y << "): corner " << corner
-                   << " (" << x << ", " << y << ") cached in row " << row << ", "
-                   << (x >= 0 && y >= 0 && in_some_triangle(x, y) ? "which does not hold it"
-                                                                  : "in solid terrain");
+        if (row_holds(row, x, y)) {
+            continue;
         }
+        const bool open = in_some_triangle(x, y);
+        if (open && box.cache_may_be_one_lower && row_holds(row, x, y + 1)) {
+            continue;
+        }
+        return testing::AssertionFailure()
+               << box.name << " at (" << box.x << ", " << box.y << "): corner " << corner << " ("
+               << x << ", " << y << ") cached in row " << row << ", "
+               << (open ? "which does not hold it" : "in solid terrain");
     }
     return testing::AssertionSuccess();
 }
@@ -212,6 +224,23 @@ testing::AssertionResult particles_age_and_fall() {
     return testing::AssertionSuccess();
 }
 
+// A swing is shown by the attack sprite, which alone ends it; a swing that
+// goes on under any other sprite (in the air) never ends, and the player,
+// who gets neither input nor gravity while swinging, is frozen for good.
+testing::AssertionResult swing_can_end() {
+    if (myplayer.get_attacking() &&
+        myplayer.get_sprite_index() != SPRITE_ATTACK + myplayer.get_weapon()) {
+        return testing::AssertionFailure()
+               << "swinging at (" << myplayer.get_x() << ", " << myplayer.get_y()
+               << ") under sprite " << int{myplayer.get_sprite_index()};
+    }
+    return testing::AssertionSuccess();
+}
+
+// A player may hang as long as it likes, but one that has tried to pull up
+// or let go this often without leaving the ledge can never leave it.
+constexpr uint32_t HOPELESS_TRIES = 40;
+
 // What a run did, so that a soak that never shot or changed rooms shows.
 struct SoakCounts {
     uint32_t frames = 0;
@@ -223,11 +252,86 @@ struct SoakCounts {
     uint32_t forced_changes = 0;
     uint32_t frames_hanging = 0;
     uint32_t particles_seen = 0;
+    // The present spell of hanging, and how often the player tried to get
+    // off the ledge (pull-ups and releases) during it.
+    uint32_t hang_streak = 0;
+    uint32_t ways_off_tried = 0;
     int least_x[LEVEL_COUNT] = {1 << 30, 1 << 30};
     int most_x[LEVEL_COUNT] = {-(1 << 30), -(1 << 30)};
 };
 
+// The last frames of a run, printed with a broken invariant: what the player
+// did and was sent, so that a failure can be read without a debugger.
+constexpr int RECORDED_FRAMES = 12;
+constexpr int RECORDED_EVENTS = 8;
+
+struct FrameRecord {
+    uint32_t frame;
+    int x;
+    int y;
+    double hspeed;
+    double vspeed;
+    bool attacking;
+    bool hanging_l;
+    bool hanging_r;
+    int sprite;
+    double image;
+    char held[4];
+    char events[RECORDED_EVENTS + 1];
+};
+
+FrameRecord recorded[RECORDED_FRAMES];
+uint32_t recorded_count = 0;
+
+FrameRecord& current_record() { return recorded[recorded_count % RECORDED_FRAMES]; }
+
+void record_frame(uint32_t frame) {
+    FrameRecord& record = recorded[++recorded_count % RECORDED_FRAMES];
+    record = FrameRecord{frame,
+                         myplayer.get_x(),
+                         myplayer.get_y(),
+                         myplayer.get_hspeed(),
+                         myplayer.get_vspeed(),
+                         myplayer.get_attacking(),
+                         myplayer.get_hanging_l(),
+                         myplayer.get_hanging_r(),
+                         myplayer.get_sprite_index(),
+                         myplayer.get_image_position(),
+                         {keys[SDLK_a] ? 'A' : '-', keys[SDLK_d] ? 'D' : '-',
+                          keys[SDLK_w] ? 'W' : '-', '\0'},
+                         {}};
+}
+
+void record_event(char what) {
+    char* events = current_record().events;
+    const size_t length = std::strlen(events);
+    if (length < RECORDED_EVENTS) {
+        events[length] = what;
+    }
+}
+
+std::string recent_frames() {
+    std::string text = "\nlast frames (after the moves; keys held; events sent):";
+    const uint32_t first = recorded_count >= RECORDED_FRAMES ? recorded_count - RECORDED_FRAMES + 1 : 1;
+    for (uint32_t n = first; n <= recorded_count; ++n) {
+        const FrameRecord& r = recorded[n % RECORDED_FRAMES];
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "\n  %u: (%d, %d) h %.2f v %.2f%s%s%s sprite %d image %.2f held %s sent %s",
+                      r.frame, r.x, r.y, r.hspeed, r.vspeed, r.attacking ? " swinging" : "",
+                      r.hanging_l ? " hanging-left" : "", r.hanging_r ? " hanging-right" : "",
+                      r.sprite, r.image, r.held, r.events);
+        text += line;
+    }
+    return text;
+}
+
+char key_letter(SDLKey key) {
+    return key == SDLK_w ? 'W' : key == SDLK_a ? 'A' : key == SDLK_d ? 'D' : 'S';
+}
+
 void send_key(SDLKey key) {
+    record_event(key_letter(key));
     SDL_Event event = {};
     event.type = SDL_KEYDOWN;
     event.key.keysym.sym = key;
@@ -235,6 +339,7 @@ void send_key(SDLKey key) {
 }
 
 void send_button(uint8_t button) {
+    record_event(button == SDL_BUTTON_LEFT ? 'L' : button == SDL_BUTTON_RIGHT ? 'R' : 'M');
     SDL_Event event = {};
     event.type = SDL_MOUSEBUTTONDOWN;
     event.button.button = button;
@@ -271,10 +376,12 @@ class RandomPlayer {
         if (dice.one_in(hanging ? 90 : (blocked ? 4 : 25))) {
             send_key(SDLK_w);
             ++counts->jumps;
+            counts->ways_off_tried += hanging;
         }
         if (hanging && dice.one_in(120)) {
             send_key(dice.one_in(2) ? SDLK_s : (myplayer.get_hanging_r() ? SDLK_a : SDLK_d));
             ++counts->releases;
+            ++counts->ways_off_tried;
         }
         if (dice.one_in(30)) {
             if (myplayer.get_weapon() == WEAPON_PISTOL) {
@@ -292,7 +399,19 @@ class RandomPlayer {
         }
     }
 
-    bool wants_room_change() { return dice.one_in(6000); }
+    // A change falls due every few thousand frames and waits until it could
+    // have come from an exit, so that pits and pens do not hold a run for good.
+    bool wants_room_change() {
+        if (frames_to_change > 0) {
+            --frames_to_change;
+            return false;
+        }
+        if (myplayer.get_hspeed() == 0) {
+            return false;
+        }
+        frames_to_change = 5000 + dice.below(25000);
+        return true;
+    }
     uint32_t any_level() { return dice.below(LEVEL_COUNT); }
 
   private:
@@ -305,6 +424,7 @@ class RandomPlayer {
     }
 
     Dice dice;
+    uint32_t frames_to_change = 10000;
     uint32_t hold_frames = 0;
     SDLKey press_direction = SDLK_UNKNOWN;
 };
@@ -319,6 +439,7 @@ void start_in_level(uint32_t level) {
     for (uint32_t& frames : particle_live_frames) {
         frames = 0;
     }
+    recorded_count = 0;
     mysound.set_sink(&SILENT);
     for (uint8_t& key : keys) {
         key = 0;
@@ -361,16 +482,28 @@ void soak(uint32_t level, uint64_t seed, SoakCounts* counts) {
         if (state.level_index != level_before) {
             ++counts->exits_taken;
         }
-        ASSERT_TRUE(world_sound("after the frame's moves")) << "frame " << frame;
+        record_frame(frame);
+        ASSERT_TRUE(world_sound("after the frame's moves")) << "frame " << frame << recent_frames();
+        // A swing begun by this frame's events shows from the next frame's moves on.
+        ASSERT_TRUE(swing_can_end()) << "frame " << frame << recent_frames();
         input.events(counts);
         ASSERT_FALSE(testing::Test::HasFatalFailure()) << "frame " << frame;
+        // Only while running sideways, as an exit fires: a change in the middle
+        // of a swing would drop the player into the air with the swing still
+        // on, a state the game itself never reaches.
         if (input.wants_room_change()) {
             change_room(&state, input.any_level());
             ++counts->forced_changes;
         }
-        ASSERT_TRUE(world_sound("after the frame's events")) << "frame " << frame;
-        ASSERT_TRUE(particles_age_and_fall()) << "frame " << frame;
-        counts->frames_hanging += myplayer.get_hanging_l() || myplayer.get_hanging_r();
+        ASSERT_TRUE(world_sound("after the frame's events")) << "frame " << frame << recent_frames();
+        ASSERT_TRUE(particles_age_and_fall()) << "frame " << frame << recent_frames();
+        const bool hanging = myplayer.get_hanging_l() || myplayer.get_hanging_r();
+        counts->frames_hanging += hanging;
+        counts->hang_streak = hanging ? counts->hang_streak + 1 : 0;
+        counts->ways_off_tried = hanging ? counts->ways_off_tried : 0;
+        ASSERT_LT(counts->ways_off_tried, HOPELESS_TRIES)
+            << "stuck on a ledge for " << counts->hang_streak << " frames at frame " << frame
+            << recent_frames();
         const uint32_t now = state.level_index % LEVEL_COUNT;
         counts->least_x[now] = std::min(counts->least_x[now], myplayer.get_x());
         counts->most_x[now] = std::max(counts->most_x[now], myplayer.get_x());
@@ -400,22 +533,29 @@ void expect_exercised(const SoakCounts& counts) {
     EXPECT_GT(counts.exits_taken + counts.forced_changes, 0u);
 }
 
-TEST(GameSoak, WorldStaysSoundStartingInLevel0) {
+struct SoakCase {
+    uint32_t level;
+    uint64_t seed;
+};
+
+class GameSoak : public testing::TestWithParam<SoakCase> {};
+
+TEST_P(GameSoak, WorldStaysSound) {
     SoakCounts counts;
-    soak(0, 20240, &counts);
+    soak(GetParam().level, GetParam().seed, &counts);
     report(counts);
     if (!HasFatalFailure()) {
         expect_exercised(counts);
     }
 }
 
-TEST(GameSoak, WorldStaysSoundStartingInLevel1) {
-    SoakCounts counts;
-    soak(1, 977, &counts);
-    report(counts);
-    if (!HasFatalFailure()) {
-        expect_exercised(counts);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(ShippedRooms, GameSoak,
+                         testing::Values(SoakCase{0, 20240}, SoakCase{0, 31}, SoakCase{0, 8191},
+                                         SoakCase{0, 65521}, SoakCase{1, 977}, SoakCase{1, 4242},
+                                         SoakCase{1, 123457}, SoakCase{1, 99991}),
+                         [](const testing::TestParamInfo<SoakCase>& info) {
+                             return "Level" + std::to_string(info.param.level) + "Seed" +
+                                    std::to_string(info.param.seed);
+                         });
 
 } // namespace

@@ -14,4 +14,18 @@ if(BUILD_BENCHMARKS)
   endfunction()
 
   add_bench(bench_terrain ${BENCH_DIR}/bench_terrain.cpp)
+  add_bench(bench_objects ${BENCH_DIR}/bench_objects.cpp)
+  target_link_libraries(bench_objects PRIVATE game_logic)
+  add_bench(bench_fill ${BENCH_DIR}/bench_fill.cpp ${BENCH_DIR}/fill_tiles_indexed.cpp)
+  target_link_libraries(bench_fill PRIVATE editor_logic)
+
+  # Whole frames on a real window; scripts/bench.sh runs them under Xvfb.
+  add_bench(bench_game_frame ${BENCH_DIR}/bench_game_frame.cpp)
+  target_link_libraries(bench_game_frame PRIVATE game_logic)
+  add_bench(bench_editor_frame ${BENCH_DIR}/bench_editor_frame.cpp)
+  target_link_libraries(bench_editor_frame PRIVATE editor_logic)
+
+  # Preloaded into the real programs to log every buffer swap.
+  add_library(swap_timing_shim MODULE ${BENCH_DIR}/swap_timing_shim.cpp)
+  target_link_libraries(swap_timing_shim PRIVATE ${CMAKE_DL_LIBS})
 endif()

@@ -66,12 +66,6 @@ class Canvas:
         other.pixels = [row[:] for row in self.pixels]
         return other
 
-    def fill_rect(self, x0, y0, x1, y1, color):
-        """Fills columns x0..x1 and rows y0..y1, both inclusive."""
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.set(x, y, color)
-
     def blit(self, source, dx, dy, mirror=False):
         """Draws source over this canvas with its top-left at (dx, dy)."""
         for y in range(source.height):
@@ -79,10 +73,6 @@ class Canvas:
                 p = source.pixels[y][source.width - 1 - x if mirror else x]
                 if p is not None:
                     self.blend(dx + x, dy + y, p)
-
-    def mask(self):
-        return {(x, y) for y in range(self.height) for x in range(self.width)
-                if self.opaque(x, y)}
 
 
 # Shape masks: sets of integer pixel positions whose centres lie in the shape.
@@ -137,27 +127,6 @@ def polygon_mask(points):
                 if crossings[i] <= x + 0.5 < crossings[i + 1]:
                     pixels.add((x, y))
     return pixels
-
-
-def line_pixels(x0, y0, x1, y1):
-    """A one-pixel Bresenham line between integer points."""
-    x0, y0, x1, y1 = int(round(x0)), int(round(y0)), int(round(x1)), int(round(y1))
-    points = []
-    dx, dy = abs(x1 - x0), -abs(y1 - y0)
-    sx = 1 if x0 < x1 else -1
-    sy = 1 if y0 < y1 else -1
-    err = dx + dy
-    while True:
-        points.append((x0, y0))
-        if x0 == x1 and y0 == y1:
-            return points
-        e2 = 2 * err
-        if e2 >= dy:
-            err += dy
-            x0 += sx
-        if e2 <= dx:
-            err += dx
-            y0 += sy
 
 
 NEIGHBOURS_4 = ((1, 0), (-1, 0), (0, 1), (0, -1))
@@ -229,10 +198,3 @@ class Figure:
                 self.canvas.set(p[0], p[1], self.outline_color)
         return self.canvas
 
-
-def add_outline(canvas, color):
-    solid = {(x, y) for y in range(canvas.height) for x in range(canvas.width)
-             if canvas.opaque(x, y) and canvas.get(x, y)[3] >= 128}
-    for p in border_of(solid):
-        if canvas.inside(*p) and not canvas.opaque(*p):
-            canvas.set(p[0], p[1], color)

@@ -67,6 +67,8 @@ def frame_sheet(name, rows, frame_w, frame_h, count, scale, checker):
     cell_w, cell_h = frame_w * scale + 2, frame_h * scale + 2
     sheet = Sheet(columns * cell_w + 1, lines * cell_h + 1, (30, 30, 30))
     box = next((b for prefix, b in BOXES.items() if name.startswith(prefix)), None)
+    if frame_w not in (64, 32, 35) or name.endswith("_tiles.tga"):
+        box = None
     for index in range(count):
         ox = (index % columns) * cell_w + 1
         oy = (index // columns) * cell_h + 1
@@ -134,67 +136,75 @@ class Scene:
         image_files.write_png(path, self.width * scale, self.height * scale, rows)
 
 
-# A little room, one character per 16 x 16 cell; see tile_codes() for the key.
+# A little room, one character per 16 x 16 cell; TILE_KEY gives the codes.
 SCENE_ROWS = [
     "SSSSSSSSSSSSSSSSSSSSSSSSSSSSSS",
-    "SSScccccSSSSSSSScccccccSSSSSSS",
-    "SSv.....ccSSScc.......vcSSSSSS",
-    "SS..........v...........cccSSS",
-    "SS..........................wS",
-    "S]..........................wS",
-    "S].......................d..wS",
-    "S]................lffffffrS.wS",
-    "S].........................wSS",
-    "S]......p.............\\....wSS",
-    "SS...t.....k......./ffff\\..wSS",
-    "SSfffffFFFFff..../SSSSSSS\\fSSS",
-    "SSSSSSSSSSSSSSfFSSSSSSSSSSSSSS",
+    "SSSSSxSSSSSSSSSSSSSSSSSSySSSSS",
+    "S]kcccvccckcccccvcccckcccccc[S",
+    "S]....V.........E...........[S",
+    "S]....E.....................[S",
+    "S<..........................>S",
+    "S]................lFF3FFr...[S",
+    "S]..........................[S",
+    "S]..........................[S",
+    "S]..........pm..............[S",
+    "S]ff1f2fabSSSdeff2fff\\......[S",
+    "SSSSSSSSSSSSSSSSSSSSSS\\ffffSSS",
     "SSSSSSSSSSSSSSSSSSSSSSSSSSSSSS",
 ]
 
+TILE_KEY = {
+    "f": (1, 4), "F": (6, 5), "S": (12, 7), "c": (24, 4), "/": (47, 1), "\\": (39, 1),
+    "a": (52, 3), "b": (48, 3), "d": (40, 3), "e": (44, 2), "l": (22, 1), "r": (23, 1),
+    "]": (20, 1), "[": (21, 1), "<": (62, 1), ">": (63, 1), "v": (33, 1), "V": (35, 1),
+    "E": (36, 1), "k": (34, 1), "1": (29, 1), "2": (30, 1), "3": (31, 1), "4": (32, 1),
+    "p": (37, 1), "g": (38, 1), "m": (56, 1), "w": (57, 1), "h": (58, 1), "o": (59, 1),
+    "x": (60, 1), "y": (61, 1),
+}
 
-def tile_codes(ch, column):
-    """Tile codes that the fill would give, varied by column."""
-    pick = lambda first, count: first + column % count  # noqa: E731
-    return {
-        "S": pick(12, 7), "f": pick(1, 4), "F": pick(6, 5), "c": pick(24, 4),
-        "/": 47, "\\": 39, "l": 22, "r": 23, "]": 20, "w": 21,
-        "v": 33, "p": 37, "t": 29, "k": 56, "d": 31,
-    }.get(ch, 0)
+
+def tile_code(ch, column):
+    """The code for a scene character, varied by column like the fill's random pick."""
+    if ch not in TILE_KEY:
+        return 0
+    first, count = TILE_KEY[ch]
+    return first + column % count
 
 
 def mock_scene(resources, tileset, path, scale):
     tiles = load(resources, tileset)
     images = {entry[0]: load(resources, entry[0]) for entry in catalogue.PICTURES}
     scene = Scene(len(SCENE_ROWS[0]) * 16, len(SCENE_ROWS) * 16)
-    ground = 11 * 16 + 12  # the first solid row of a 1-4 floor in row 11
-    # player standing with the machete: box bottom y + 23 is the last open row
-    px, py = 72, ground - 24
+    ground = 10 * 16 + 12  # the first solid row of the 1-4 floors in row 10
+    # the game puts a body frame's top left at (x - 30, y - 23); the box's
+    # bottom row y + 23 is the last open row above the ground
+    px, py = 56, ground - 24
     scene.draw(images["arch_stand_sw.tga"], px - 30, py - 23, 64, 64)
-    # player running with the pistol, facing left, aiming up and left
-    px2, py2 = 120, ground - 24
+    # running with the pistol, facing left, aiming up and left
+    px2, py2 = 100, ground - 24
     scene.draw(images["arch_run_no_arm.tga"], px2 - 30, py2 - 23, 64, 64, 3, False)
     scene.draw(images["arch_head.tga"], px2 - 12 + 4 + 1, py2 - 23 + 10 - 1, 16, 16, 0, False)
     scene.draw(images["arch_arm_pistol.tga"], px2 - 12 + 18, py2 - 23 + 22, 20, 6, 0, False, 200)
-    # player standing with the pistol, facing right, aiming right and a bit up
-    px3, py3 = 170, ground - 24
+    # the swing's blow on the slope top, facing right
+    scene.draw(images["arch_at_sw.tga"], 180 - 30, 9 * 16 + 15 - 23 - 23 + 1, 64, 64, 7)
+    # standing with the pistol, facing right, aiming right and a little up
+    px3, py3 = 290, ground - 24
     scene.draw(images["arch_stand_no_arm.tga"], px3 - 30, py3 - 23, 64, 64)
     scene.draw(images["arch_head.tga"], px3 - 12 + 8, py3 - 23 + 10, 16, 16)
     scene.draw(images["arch_arm_pistol.tga"], px3 - 12 + 10, py3 - 23 + 22, 20, 6, 0, True, 345)
     scene.draw(images["pistol_bullet.tga"], px3 + 40, py3 - 14, 8, 8, 0, True, 345)
-    # dog on the same floor, facing left, and one running on the platform
-    dx, dy = 230, ground - 14
+    # the dogs: the frame's top left at (x - 16, y - 9), box bottom y + 13
+    dx, dy = 236, ground - 14
     scene.draw(images["dog_idle.tga"], dx - 16, dy - 9, 32, 32, 0, False)
-    plat = 10 * 16 + 5  # the first solid row of a 6-10 floor in row 10
-    scene.draw(images["dog_run.tga"], 340 - 16, plat - 14 - 9, 35, 32, 2, True)
-    # hanging from the right end of the upper ledge (ledge edge at x = 16 * 26)
-    hx, hy = 26 * 16 - 13, 7 * 16 + 5 + 23 - 2
+    scene.draw(images["dog_run.tga"], 370 - 16, ground - 14 - 9, 35, 32, 2, True)
+    # hanging at the left end of the platform (its face at x = 18 * 16 + 5)
+    ledge_x, ledge_y = 18 * 16 + 5, 6 * 16 + 5
+    hx, hy = ledge_x - 12, ledge_y + 23 - 2
     scene.draw(images["arch_hang.tga"], hx - 30, hy - 23 + 4, 64, 64, 0, True)
     # tiles last, over everything, as in the game
     for row, line in enumerate(SCENE_ROWS):
         for column, ch in enumerate(line):
-            code = tile_codes(ch, column)
-            scene.draw(tiles, column * 16, row * 16, 16, 16, code)
+            scene.draw(tiles, column * 16, row * 16, 16, 16, tile_code(ch, column))
     scene.save(path, scale)
 
 

@@ -60,7 +60,7 @@ def write_sounds(out, with_music):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default="resources", help="folder to write into (default resources)")
-    parser.add_argument("--no-music", action="store_true", help="skip the music (the slowest part)")
+    parser.add_argument("--no-music", action="store_true", help="skip making and encoding the music")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     write_pictures(args.out)

@@ -19,7 +19,7 @@ OUTLINE = (22, 16, 24)
 SHIRT = ((128, 110, 68), (180, 160, 104), (214, 198, 142))
 SHIRT_BACK = tuple(shade(c, 0.72) for c in SHIRT)
 TROUSERS = ((78, 58, 44), (116, 88, 62), (150, 118, 84))
-TROUSERS_BACK = tuple(shade(c, 0.62) for c in TROUSERS)
+TROUSERS_BACK = tuple(shade(c, 0.58) for c in TROUSERS)
 BOOTS = ((28, 20, 18), (48, 34, 28), (78, 56, 42))
 BOOTS_BACK = tuple(shade(c, 0.7) for c in BOOTS)
 SKIN = ((176, 112, 80), (222, 162, 118), (244, 198, 152))
@@ -92,13 +92,6 @@ def pistol_arm_image():
     return canvas
 
 
-def rotate(point, origin, degrees):
-    a = math.radians(degrees)
-    dx, dy = point[0] - origin[0], point[1] - origin[1]
-    return (origin[0] + dx * math.cos(a) - dy * math.sin(a),
-            origin[1] + dx * math.sin(a) + dy * math.cos(a))
-
-
 def toward(origin, degrees, length):
     a = math.radians(degrees)
     return (origin[0] + math.cos(a) * length, origin[1] + math.sin(a) * length)
@@ -141,8 +134,8 @@ def draw_leg(fig, leg, back):
     hip, knee, ankle, toe = leg["hip"], leg["knee"], leg["ankle"], leg["toe"]
     trousers = TROUSERS_BACK if back else TROUSERS
     boots = BOOTS_BACK if back else BOOTS
-    thigh = capsule_mask(hip[0], hip[1], knee[0], knee[1], 2.3)
-    shin = capsule_mask(knee[0], knee[1], ankle[0], ankle[1], 2.0)
+    thigh = capsule_mask(hip[0], hip[1], knee[0], knee[1], 2.05)
+    shin = capsule_mask(knee[0], knee[1], ankle[0], ankle[1], 1.75)
     fig.shaded(thigh | shin, trousers)
     # boot: the lower shin and the foot
     ux, uy = knee[0] - ankle[0], knee[1] - ankle[1]
@@ -318,7 +311,7 @@ def jump_pose(falling):
             "back_arm": arm((30.0, 24.5), (26.5, 27.0), (24.5, 30.5)),
             "front_arm": arm((31.5, 24.5), (35.5, 22.5), (38.5, 19.5)),
             "machete": -75.0,
-            "back_leg": leg((30.0, 35.0), (27.0, 43.5), 40.0),
+            "back_leg": leg((30.0, 35.0), (27.0, 42.5), 30.0),
             "front_leg": {"hip": (32.5, 35.0), "knee": (37.0, 37.5), "ankle": (34.5, 42.0),
                           "toe": toward((34.5, 42.0), 10.0, 3.2)},
         }

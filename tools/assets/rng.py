@@ -26,8 +26,6 @@ class Rng:
     def below(self, n):
         return self.next() % n
 
-    def choice(self, items):
-        return items[self.below(len(items))]
 
 
 def hash2(x, y, seed):

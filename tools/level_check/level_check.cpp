@@ -79,6 +79,29 @@ std::string point_text(uint32_t x, uint32_t y) {
     return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
+void check_limits(Checker* checker) {
+    const Level& level = checker->level();
+    if (level.triangle_count == 0 || level.triangle_count > MAX_TRIANGLE_COUNT) {
+        checker->add(Severity::Error, Rule::TriangleCountOutOfRange,
+                     "triangle_count is " + std::to_string(level.triangle_count) +
+                         "; it must be 1..600 (at most 599 triangles)");
+    }
+    if (level.room_width > MAX_ROOM_WIDTH || level.room_height > MAX_ROOM_HEIGHT) {
+        checker->add(Severity::Error, Rule::RoomTooLarge,
+                     "the room is " + std::to_string(level.room_width) + " x " +
+                         std::to_string(level.room_height) + "; at most 1280 x 960 fits the tiles");
+    }
+    if (level.room_width < MIN_ROOM_WIDTH || level.room_height < MIN_ROOM_HEIGHT) {
+        checker->add(Severity::Error, Rule::RoomTooSmall,
+                     "the room is " + std::to_string(level.room_width) + " x " +
+                         std::to_string(level.room_height) + "; the view needs at least 640 x 480");
+    }
+    if (level.room_width % TILE_SIZE != 0 || level.room_height % TILE_SIZE != 0) {
+        checker->add(Severity::Warning, Rule::SizeNotMultipleOf16,
+                     "the room size is not a multiple of 16; its last cells are cut off");
+    }
+}
+
 bool read_level(const uint8_t* data, size_t size, Checker* checker) {
     Level& level = checker->report->level;
     Reader reader{data, size};
@@ -87,6 +110,9 @@ bool read_level(const uint8_t* data, size_t size, Checker* checker) {
         checker->add(Severity::Error, Rule::FileTooShort, "the file ends inside its header");
         return false;
     }
+    // Reported before the rows are read: a wrong count is the likely reason
+    // why the rest does not fit.
+    check_limits(checker);
     level.rows.assign(1, std::vector<uint32_t>(TRIANGLE_WORDS, 0));
     for (uint32_t row = 1; row < level.triangle_count; ++row) {
         std::vector<uint32_t> words(TRIANGLE_WORDS, 0);
@@ -105,6 +131,10 @@ bool read_level(const uint8_t* data, size_t size, Checker* checker) {
         return false;
     }
     level.tileset = tileset;
+    if (level.tileset > 1) {
+        checker->add(Severity::Error, Rule::UnknownTileset,
+                     "tileset " + std::to_string(level.tileset) + " does not exist (0 or 1)");
+    }
     const uint32_t columns = level.room_width / TILE_SIZE;
     const uint32_t rows = level.room_height / TILE_SIZE;
     if (size - reader.position < static_cast<uint64_t>(columns) * rows) {
@@ -132,33 +162,6 @@ bool read_level(const uint8_t* data, size_t size, Checker* checker) {
                      std::to_string(size - reader.position) + " stray bytes after the last record");
     }
     return true;
-}
-
-void check_limits(Checker* checker) {
-    const Level& level = checker->level();
-    if (level.triangle_count == 0 || level.triangle_count > MAX_TRIANGLE_COUNT) {
-        checker->add(Severity::Error, Rule::TriangleCountOutOfRange,
-                     "triangle_count is " + std::to_string(level.triangle_count) +
-                         "; it must be 1..600 (at most 599 triangles)");
-    }
-    if (level.room_width > MAX_ROOM_WIDTH || level.room_height > MAX_ROOM_HEIGHT) {
-        checker->add(Severity::Error, Rule::RoomTooLarge,
-                     "the room is " + std::to_string(level.room_width) + " x " +
-                         std::to_string(level.room_height) + "; at most 1280 x 960 fits the tiles");
-    }
-    if (level.room_width < MIN_ROOM_WIDTH || level.room_height < MIN_ROOM_HEIGHT) {
-        checker->add(Severity::Error, Rule::RoomTooSmall,
-                     "the room is " + std::to_string(level.room_width) + " x " +
-                         std::to_string(level.room_height) + "; the view needs at least 640 x 480");
-    }
-    if (level.room_width % TILE_SIZE != 0 || level.room_height % TILE_SIZE != 0) {
-        checker->add(Severity::Warning, Rule::SizeNotMultipleOf16,
-                     "the room size is not a multiple of 16; its last cells are cut off");
-    }
-    if (level.tileset > 1) {
-        checker->add(Severity::Error, Rule::UnknownTileset,
-                     "tileset " + std::to_string(level.tileset) + " does not exist (0 or 1)");
-    }
 }
 
 int shared_vertices(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
@@ -502,7 +505,6 @@ Report check_level(const uint8_t* data, size_t size, uint32_t level_index) {
     if (!read_level(data, size, &checker)) {
         return report;
     }
-    check_limits(&checker);
     // A count beyond the Terrain is reported above; its rows are not worth
     // comparing pair by pair.
     if (report.level.rows.size() <= TERRAIN_ROWS) {
@@ -510,7 +512,6 @@ Report check_level(const uint8_t* data, size_t size, uint32_t level_index) {
         check_shapes(&checker);
     }
     check_tiles(&checker);
-    check_objects(&checker);
 
     // The geometry queries run on at most the rows a Terrain can hold.
     const auto& rows = report.level.rows;
@@ -520,6 +521,7 @@ Report check_level(const uint8_t* data, size_t size, uint32_t level_index) {
             terrain[row][word] = row < checker.usable_count ? rows[row][word] : 0;
         }
     }
+    check_objects(&checker);
     if (level_index == LEVEL_UNKNOWN) {
         checker.add(Severity::Warning, Rule::LevelNotKnown,
                     "the file is neither level0 nor level1: both start positions are checked, "

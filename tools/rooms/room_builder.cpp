@@ -54,18 +54,26 @@ CellCover cover_of(const Room& room, uint32_t column, uint32_t row) {
     return any_open ? CellCover::Open : CellCover::Solid;
 }
 
-// The fill leaves empty the rock column beside a vertical wall and the end
-// cells of a floor or ceiling; without this they would show as holes.
+// The fill leaves empty, or gives a corner piece to, the rock column beside a
+// vertical wall, and leaves empty the end cells of a floor or ceiling; without
+// this they would show as holes or stray slopes.
 uint32_t mend_bare_cells(Room* room) {
     const uint32_t columns = room->room_width / TILE_SIZE;
     const uint32_t rows = room->room_height / TILE_SIZE;
     uint32_t mended = 0;
     for (uint32_t column = 0; column < columns; ++column) {
         for (uint32_t row = 0; row < rows; ++row) {
-            if (room->tiles[column][row] != 0) {
+            const uint8_t filled = room->tiles[column][row];
+            if (code_between(filled, SOLID_FIRST, SOLID_FIRST + SOLID_CHOICES - 1)) {
                 continue;
             }
             const CellCover cover = cover_of(*room, column, row);
+            // The probes lie on the cell's border, where the open space next
+            // door also counts, so a rock cell beside a wall can get a corner
+            // piece; the pixels inside decide.
+            if (filled != 0 && cover != CellCover::Solid) {
+                continue;
+            }
             uint8_t code = 0;
             if (cover == CellCover::Solid) {
                 code = static_cast<uint8_t>(
@@ -143,13 +151,20 @@ bool build_room(const RoomSource& source, Room* room, BuildReport* report, std::
     if (!check_limits(source, error)) {
         return false;
     }
-    std::vector<MeshTriangle> mesh;
-    if (!triangulate(source.outline, source.holes, &mesh, error)) {
+    // Any triangulation of a ring of n points with h holes has n + 2h - 2
+    // triangles, so the count is known before the work is done.
+    size_t points = source.outline.size();
+    for (const Ring& hole : source.holes) {
+        points += hole.size();
+    }
+    const size_t needed = points + 2 * source.holes.size() - 2;
+    if (points >= 3 && needed > MAX_TRIANGLE_COUNT - 1) {
+        *error = "the open space needs " + std::to_string(needed) +
+                 " triangles; a room holds at most 599";
         return false;
     }
-    if (mesh.size() > MAX_TRIANGLE_COUNT - 1) {
-        *error = "the open space needs " + std::to_string(mesh.size()) +
-                 " triangles; a room holds at most 599";
+    std::vector<MeshTriangle> mesh;
+    if (!triangulate(source.outline, source.holes, &mesh, error)) {
         return false;
     }
     room->room_width = source.width;

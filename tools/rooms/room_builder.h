@@ -16,8 +16,8 @@ constexpr uint8_t SOLID_CHOICES = 7;
 
 struct BuildReport {
     uint32_t triangles = 0;
-    // Cells the fill left empty that were wholly solid, or the ends of a floor
-    // or ceiling run, and were given a code.
+    // Cells wholly in rock that the fill left empty or gave a corner piece,
+    // and empty ends of a floor or ceiling run, that were given a code.
     uint32_t mended_cells = 0;
 };
 

@@ -1,0 +1,238 @@
+#!/usr/bin/env bash
+# The real game facing broken resources, each case in a working folder of its
+# own that holds a damaged copy of resources/ (run it through
+# scripts/with_own_display.sh):
+#   - any sprite image damaged, and either tileset missing or damaged: the
+#     game ends at start with status 0;
+#   - the sound files missing or damaged, or no audio device: it runs on,
+#     silently, and SIGTERM ends it with status 0;
+#   - level 1 missing or damaged at start: it runs on with the room it has;
+#   - level 0 missing or damaged when the room exit leads there: it stays in
+#     the room it has and runs on.
+#   e2e_bad_resources_game.sh GAME_BINARY
+set -u
+game=$(realpath "$1")
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+passed=0
+failed=0
+check() {
+    if [ "$2" = true ]; then
+        echo "ok: $1"
+        passed=$((passed + 1))
+    else
+        echo "FAILED: $1"
+        failed=$((failed + 1))
+    fi
+}
+
+SPRITES="arch_stand_sw arch_stand_no_arm arch_run_sw arch_run_no_arm arch_jump_sw arch_jump_no_arm
+arch_at_sw arch_hang arch_arm_pistol arch_head pistol_bullet dog_idle dog_run"
+for name in $SPRITES cave_tiles jungle_tiles; do
+    [ -f "$root/resources/$name.tga" ] || { echo "resources/$name.tga is missing"; exit 1; }
+done
+
+# A working folder with a private copy of the shipped resources.
+fresh_copy() {
+    local folder
+    folder=$(mktemp -d -p "$work")
+    cp -r "$root/resources" "$folder/resources"
+    echo "$folder"
+}
+
+# Damages a file in place in one of several ways.
+damage() {
+    python3 - "$1" "$2" <<'EOF'
+import sys
+path, how = sys.argv[1], sys.argv[2]
+data = bytearray(open(path, "rb").read())
+if how == "empty":
+    data = bytearray()
+elif how == "cut_header":        # shorter than a TGA header
+    data = data[:17]
+elif how == "half":              # the pixel data (or level body) cut in half
+    data = data[:len(data) // 2]
+elif how == "tga_type":          # black-and-white, a type the loader refuses
+    data[2] = 3
+elif how == "tga_depth":         # 16 bits per pixel, which no texture takes
+    data[16] = 16
+elif how == "garbage":
+    data = bytearray((i * 97 + 13) % 256 for i in range(len(data) or 512))
+elif how == "level_count":       # more triangles than the Terrain holds
+    data[8:12] = (601).to_bytes(4, "little")
+else:
+    raise SystemExit("unknown damage " + how)
+open(path, "wb").write(bytes(data))
+EOF
+}
+
+# Starts the game in $1; sets result to "ended N" if it ends within $2
+# seconds, otherwise leaves it running (pid in $pid) and sets "running".
+start_game() {
+    local folder=$1 seconds=$2
+    shift 2
+    (cd "$folder" && exec env "$@" "$game") >"$folder/game.log" 2>&1 &
+    pid=$!
+    local waited=0
+    while [ "$waited" -lt $((seconds * 10)) ]; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            result="ended $?"
+            pid=
+            return
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    result=running
+}
+
+# SIGTERM is SDL's quit event; sets status to the exit status.
+stop_game() {
+    kill -TERM "$pid"
+    wait "$pid"
+    status=$?
+    pid=
+}
+
+shot() { xwd -root -silent | convert xwd:- "png:$1"; }
+# Fraction of pixels, in percent, that differ clearly between two screenshots.
+differ_percent() {
+    local count
+    count=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true)
+    awk -v n="${count%% *}" 'BEGIN { printf "%d", n * 100 / (640 * 480) }'
+}
+
+# --- Damaged images end the game at start with status 0 ---
+kinds=(cut_header half tga_type tga_depth empty)
+index=0
+for sprite in $SPRITES; do
+    how=${kinds[$((index % ${#kinds[@]}))]}
+    index=$((index + 1))
+    folder=$(fresh_copy)
+    damage "$folder/resources/$sprite.tga" "$how"
+    start_game "$folder" 10 SDL_AUDIODRIVER=dummy
+    check "$sprite.tga damaged ($how) ends the game at start with status 0 ($result)" \
+        "$([ "$result" = "ended 0" ] && echo true || echo false)"
+    [ -n "$pid" ] && stop_game
+done
+for tileset in cave_tiles jungle_tiles; do
+    for how in missing garbage; do
+        folder=$(fresh_copy)
+        if [ "$how" = missing ]; then
+            rm "$folder/resources/$tileset.tga"
+        else
+            damage "$folder/resources/$tileset.tga" "$how"
+        fi
+        start_game "$folder" 10 SDL_AUDIODRIVER=dummy
+        check "$tileset.tga $how ends the game at start with status 0 ($result)" \
+            "$([ "$result" = "ended 0" ] && echo true || echo false)"
+        [ -n "$pid" ] && stop_game
+    done
+done
+
+# --- Without sound the game runs on ---
+runs_on() {
+    local what=$1 folder=$2
+    shift 2
+    start_game "$folder" 3 "$@"
+    if [ "$result" = running ]; then
+        stop_game
+        check "$what: the game runs on and SIGTERM ends it with status 0 (status $status)" \
+            "$([ "$status" -eq 0 ] && echo true || echo false)"
+    else
+        check "$what: the game runs on ($result)" false
+        cat "$folder/game.log"
+    fi
+}
+
+folder=$(fresh_copy)
+rm "$folder"/resources/*.wav "$folder"/resources/*.ogg
+runs_on "sound files missing" "$folder" SDL_AUDIODRIVER=dummy
+folder=$(fresh_copy)
+damage "$folder/resources/land.wav" garbage
+damage "$folder/resources/jump.wav" half
+damage "$folder/resources/footstep.wav" empty
+damage "$folder/resources/jungle1.ogg" garbage
+runs_on "sound files damaged" "$folder" SDL_AUDIODRIVER=dummy
+runs_on "no audio device" "$(fresh_copy)" SDL_AUDIODRIVER=no_such_driver
+
+# --- A broken first level leaves the game running ---
+folder=$(fresh_copy)
+rm "$folder/resources/level1"
+runs_on "resources/level1 missing at start" "$folder" SDL_AUDIODRIVER=dummy
+folder=$(fresh_copy)
+damage "$folder/resources/level1" half
+runs_on "resources/level1 cut short at start" "$folder" SDL_AUDIODRIVER=dummy
+
+# --- A broken level at a room change keeps the room ---
+# Level 1 gets one more exit record, on the spot where the player lands, so
+# that walking left leads to level 0 at once (the last exit record wins).
+add_exit_at_start() {
+    python3 - "$1" <<'EOF'
+import struct, sys
+with open(sys.argv[1], "ab") as level:
+    level.write(struct.pack("<3I", 2, 30, 213))
+EOF
+}
+
+# Walks left into the exit and prints how much of the picture changed, in
+# percent, between before and after.
+walk_into_exit() {
+    local folder=$1
+    sleep 2.5
+    shot "$folder/before.png"
+    xdotool keydown a
+    sleep 0.8
+    xdotool keyup a
+    sleep 1
+    shot "$folder/after.png"
+    differ_percent "$folder/before.png" "$folder/after.png"
+}
+
+folder=$(fresh_copy)
+add_exit_at_start "$folder/resources/level1"
+start_game "$folder" 1 SDL_AUDIODRIVER=dummy
+if [ "$result" = running ]; then
+    changed=$(walk_into_exit "$folder")
+    check "with level 0 intact the exit changes the room ($changed% of the picture changed)" \
+        "$([ "$changed" -ge 30 ] && echo true || echo false)"
+    stop_game
+else
+    check "the game with an exit at the start runs ($result)" false
+fi
+for how in missing half level_count; do
+    folder=$(fresh_copy)
+    add_exit_at_start "$folder/resources/level1"
+    if [ "$how" = missing ]; then
+        rm "$folder/resources/level0"
+    else
+        damage "$folder/resources/level0" "$how"
+    fi
+    start_game "$folder" 1 SDL_AUDIODRIVER=dummy
+    if [ "$result" != running ]; then
+        check "level 0 $how: the game runs until the exit ($result)" false
+        continue
+    fi
+    changed=$(walk_into_exit "$folder")
+    check "level 0 $how: the exit keeps the room ($changed% of the picture changed)" \
+        "$([ "$changed" -lt 10 ] && echo true || echo false)"
+    alive=$(kill -0 "$pid" 2>/dev/null && echo true || echo false)
+    check "level 0 $how: the game runs on after the exit" "$alive"
+    if [ "$alive" = true ]; then
+        stop_game
+        check "level 0 $how: SIGTERM ends it with status 0 (status $status)" \
+            "$([ "$status" -eq 0 ] && echo true || echo false)"
+    else
+        pid=
+    fi
+done
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

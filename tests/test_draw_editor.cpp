@@ -1,0 +1,148 @@
+// The editor's drawing primitives and the terrain overlay on a real OpenGL
+// context: each case draws into the back buffer and reads the pixels back.
+#include "gl_test_window.h"
+#include "graphic_functions.h"
+#include "graphic_functions_editor.h"
+#include "room.h"
+#include "terrain_functions.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr int CELLS = 4;
+constexpr int CELL_WIDTH = 16;
+constexpr int CELL_HEIGHT = 12;
+constexpr int STRIP_WIDTH = CELLS * CELL_WIDTH;
+constexpr int STRIP_HEIGHT = 16;
+constexpr Rgba WHITE = {255, 255, 255, 255};
+constexpr Rgba BLUE = {0, 0, 255, 255};
+
+class EditorDrawing : public GlWindowTest {
+  protected:
+    void SetUp() override {
+        GlWindowTest::SetUp();
+        strip = load_quadrant_texture(dir, CELLS, CELL_WIDTH, CELL_HEIGHT, STRIP_HEIGHT);
+        ASSERT_NE(strip, 0u);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    void TearDown() override { glDeleteTextures(1, &strip); }
+
+    TempDir dir;
+    GLuint strip = 0;
+};
+
+// The same expectations as the game's unmirrored, unrotated cell.
+TEST_F(EditorDrawing, DrawsTheSameQuadAsTheGameUnmirroredAndUnrotated) {
+    Draw_Texture(strip, 100, 100, CELL_WIDTH, CELL_HEIGHT, STRIP_WIDTH, STRIP_HEIGHT, 1);
+    expect_cell_drawn(upright_placement(100, 100, CELL_WIDTH, CELL_HEIGHT), 1);
+}
+
+TEST_F(EditorDrawing, FrameIndexSelectsTheCell) {
+    for (int frame = 0; frame < CELLS; ++frame) {
+        SCOPED_TRACE(frame);
+        const int x = 40 + 30 * frame;
+        Draw_Texture(strip, x, 200, CELL_WIDTH, CELL_HEIGHT, STRIP_WIDTH, STRIP_HEIGHT,
+                     static_cast<uint8_t>(frame));
+        expect_cell_drawn(upright_placement(x, 200, CELL_WIDTH, CELL_HEIGHT), frame);
+    }
+}
+
+TEST_F(EditorDrawing, DrawsUnderTheCurrentMatricesAndLeavesThem) {
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(50.0f, 20.0f, 0.0f);
+    GLdouble before[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, before);
+    Draw_Texture(strip, 100, 100, CELL_WIDTH, CELL_HEIGHT, STRIP_WIDTH, STRIP_HEIGHT, 2);
+    expect_cell_drawn(upright_placement(150, 120, CELL_WIDTH, CELL_HEIGHT), 2);
+    GLdouble after[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, after);
+    EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), strip);
+}
+
+TEST_F(EditorDrawing, DrawTilesUsesTheTilesetOfTheIndexInWhite) {
+    const uint32_t tilesets[TILESET_COUNT] = {load_test_tileset(dir, 0), load_test_tileset(dir, 1)};
+    ASSERT_NE(tilesets[0], 0u);
+    ASSERT_NE(tilesets[1], 0u);
+    static TileColumn tiles[TILE_COLUMNS] = {};
+    for (uint32_t column = 0; column < TILE_COLUMNS; ++column) {
+        for (uint32_t row = 0; row < TILE_ROWS; ++row) {
+            tiles[column][row] = test_tile_code(column, row);
+        }
+    }
+    tiles[3][7] = 64; // one past the strip: its right edge
+    for (int8_t tileset = 0; tileset < TILESET_COUNT; ++tileset) {
+        SCOPED_TRACE(int(tileset));
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(0.0f, 1.0f, 0.0f);
+        glDisable(GL_TEXTURE_2D);
+        draw_tiles(tiles, tilesets, tileset);
+        expect_tiles_seen(tiles, 0, 0, tileset);
+    }
+    glDeleteTextures(TILESET_COUNT, tilesets);
+}
+
+TEST_F(EditorDrawing, DrawTilesWithAnUnknownTilesetDrawsNothing) {
+    const uint32_t tilesets[TILESET_COUNT] = {strip, strip};
+    static const TileColumn tiles[TILE_COLUMNS] = {};
+    for (int8_t tileset : {int8_t(-1), int8_t(2), int8_t(127)}) {
+        draw_tiles(tiles, tilesets, tileset);
+    }
+    for (const Rgba& pixel : read_window()) {
+        ASSERT_TRUE(near_colour(pixel, BLACK)) << pixel;
+    }
+}
+
+// Two triangles sharing the edge (200, 100)-(100, 200): one white square
+// with its outline and the shared diagonal in blue.
+TEST_F(EditorDrawing, TerrainIsWhiteWithBlueOutlines) {
+    static Triangle terrain[TERRAIN_ROWS] = {};
+    const uint32_t first[TRIANGLE_WORDS] = {100, 100, 200, 100, 100, 200, 2, 0, 0};
+    const uint32_t second[TRIANGLE_WORDS] = {200, 100, 200, 200, 100, 200, 1, 0, 0};
+    std::memcpy(terrain[1], first, sizeof first);
+    std::memcpy(terrain[2], second, sizeof second);
+    draw_terrain(terrain, 3);
+
+    const struct {
+        int x, y;
+        Rgba colour;
+    } points[] = {
+        {120, 120, WHITE}, {180, 180, WHITE}, {170, 110, WHITE}, {110, 170, WHITE},
+        {50, 150, BLACK},  {250, 150, BLACK}, {150, 50, BLACK},  {150, 250, BLACK},
+    };
+    for (const auto& point : points) {
+        EXPECT_TRUE(near_colour(read_pixel(point.x, point.y), point.colour))
+            << point.x << "," << point.y << " is " << read_pixel(point.x, point.y);
+    }
+    // Along row 150 a blue pixel sits within a pixel of each edge crossed:
+    // the left side, the shared diagonal and the right side.
+    const std::vector<Rgba> window = read_window();
+    for (int edge_x : {100, 150, 200}) {
+        bool blue = false;
+        for (int x = edge_x - 2; x <= edge_x + 1; ++x) {
+            blue = blue || near_colour(window[150 * WINDOW_WIDTH + x], BLUE);
+        }
+        EXPECT_TRUE(blue) << "no outline near x " << edge_x;
+    }
+}
+
+TEST_F(EditorDrawing, TerrainWithoutTrianglesDrawsNothing) {
+    static Triangle terrain[TERRAIN_ROWS] = {};
+    const uint32_t placing[TRIANGLE_WORDS] = {100, 100, 200, 100, 100, 200, 0, 0, 0};
+    std::memcpy(terrain[1], placing, sizeof placing); // still being placed: not drawn
+    glEnable(GL_TEXTURE_2D);
+    draw_terrain(terrain, 1);
+    for (const Rgba& pixel : read_window()) {
+        ASSERT_TRUE(near_colour(pixel, BLACK)) << pixel;
+    }
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+} // namespace
