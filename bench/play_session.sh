@@ -28,7 +28,7 @@ cd "$work" || exit 1
 SWAP_LOG="$log" LD_PRELOAD="$shim" "$binary" >"$out/${program}.log" 2>&1 &
 pid=$!
 window=
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --class "^$program\$" 2>/dev/null | head -n1)
     [ -n "$window" ] && break
     sleep 0.1

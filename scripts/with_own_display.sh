@@ -3,7 +3,7 @@
 # and must not share focus: with_own_display.sh COMMAND...
 set -u
 fdfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
 server=$!
 for _ in $(seq 100); do
     [ -s "$fdfile" ] && break

@@ -7,8 +7,9 @@ action=$1
 dir=$2
 case "$action" in
 start)
+    # -noreset: see with_own_display.sh
     rm -f "$dir/xvfb.display" "$dir/xvfb.pid"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
     echo $! >"$dir/xvfb.pid"
     for _ in $(seq 100); do
         [ -s "$dir/xvfb.display" ] && exit 0
