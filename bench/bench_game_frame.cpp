@@ -77,6 +77,84 @@ void bm_tile_layer(benchmark::State& bench_state) {
     }
 }
 
+// Where the tile layer's time goes: the same 4800 textured quads sent with
+// less and less work per quad. Only for measuring; the game draws as above.
+struct TileQuad {
+    double s0, s1, x, y;
+};
+TileQuad tile_quads[TILE_COLUMNS * TILE_ROWS];
+
+void prepare_tile_quads() {
+    int index = 0;
+    for (uint32_t column = 0; column < TILE_COLUMNS; ++column) {
+        for (uint32_t row = 0; row < TILE_ROWS; ++row) {
+            const double code = state.tiles[column][row];
+            tile_quads[index++] = {code * TILE_SIZE / TILESET_TEXTURE_WIDTH,
+                                   (code + 1) * TILE_SIZE / TILESET_TEXTURE_WIDTH,
+                                   static_cast<double>(column * TILE_SIZE),
+                                   static_cast<double>(row * TILE_SIZE)};
+        }
+    }
+}
+
+void send_quad(const TileQuad& quad) {
+    const double size = TILE_SIZE;
+    glTexCoord2d(quad.s0, 0.0);
+    glVertex3d(quad.x, quad.y, 0.0);
+    glTexCoord2d(quad.s1, 0.0);
+    glVertex3d(quad.x + size, quad.y, 0.0);
+    glTexCoord2d(quad.s1, 1.0);
+    glVertex3d(quad.x + size, quad.y + size, 0.0);
+    glTexCoord2d(quad.s0, 1.0);
+    glVertex3d(quad.x, quad.y + size, 0.0);
+}
+
+enum class QuadWork { OneBatch, BeginEndEach, BindEach, BindAndMatrixReadEach };
+
+void bm_tile_quads(benchmark::State& bench_state, QuadWork work) {
+    const uint32_t texture = state.tileset_textures[state.tileset % TILESET_COUNT];
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    for (auto _ : bench_state) {
+        if (work == QuadWork::OneBatch) {
+            glBegin(GL_QUADS);
+            for (const TileQuad& quad : tile_quads) {
+                send_quad(quad);
+            }
+            glEnd();
+        } else {
+            for (const TileQuad& quad : tile_quads) {
+                if (work == QuadWork::BindAndMatrixReadEach) {
+                    GLfloat matrix[16];
+                    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+                    benchmark::DoNotOptimize(matrix);
+                    glEnable(GL_TEXTURE_2D);
+                }
+                if (work != QuadWork::BeginEndEach) {
+                    glBindTexture(GL_TEXTURE_2D, texture);
+                }
+                glBegin(GL_QUADS);
+                send_quad(quad);
+                glEnd();
+            }
+        }
+        glFinish();
+    }
+}
+
+// The tile layer's quads with nothing reaching the screen: what the calls
+// cost before any pixel is drawn.
+void bm_tile_layer_scissored(benchmark::State& bench_state) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    for (auto _ : bench_state) {
+        draw_tiles(state.tiles, state.tileset_textures[state.tileset % TILESET_COUNT]);
+        glFinish();
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void bm_clear_and_swap(benchmark::State& bench_state) {
     for (auto _ : bench_state) {
         glClear(GL_COLOR_BUFFER_BIT);
@@ -142,6 +220,17 @@ int main(int argc, char** argv) {
     time_in_frames(benchmark::RegisterBenchmark("game_frame/objects_only", bm_objects_only));
     time_in_frames(benchmark::RegisterBenchmark("game_frame/tile_layer", bm_tile_layer));
     time_in_frames(benchmark::RegisterBenchmark("game_frame/clear_and_swap", bm_clear_and_swap));
+    prepare_tile_quads();
+    time_in_frames(benchmark::RegisterBenchmark("tile_quads/one_batch", bm_tile_quads,
+                                                QuadWork::OneBatch));
+    time_in_frames(benchmark::RegisterBenchmark("tile_quads/begin_end_each", bm_tile_quads,
+                                                QuadWork::BeginEndEach));
+    time_in_frames(benchmark::RegisterBenchmark("tile_quads/bind_each", bm_tile_quads,
+                                                QuadWork::BindEach));
+    time_in_frames(benchmark::RegisterBenchmark("tile_quads/bind_and_matrix_read_each",
+                                                bm_tile_quads, QuadWork::BindAndMatrixReadEach));
+    time_in_frames(
+        benchmark::RegisterBenchmark("tile_quads/tile_layer_scissored", bm_tile_layer_scissored));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

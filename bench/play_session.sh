@@ -127,6 +127,8 @@ if ! alive; then
     cat "$out/${program}.log"
     exit 1
 fi
+# What the session left on screen, to see that the input reached the program.
+xwd -root -silent | convert xwd:- "png:$out/${program}_end.png"
 peak=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
 resident=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
 kill -TERM "$pid"

@@ -8,3 +8,15 @@ add_unit_test(test_level_check
 add_unit_test(test_rooms
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_rooms.cpp
   LIBS room_builder level_checker)
+# The rooms in the real game and editor, on an X server of its own; the
+# screenshots stay in the build folder for people to look at.
+add_test(NAME e2e_rooms
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_own_display.sh
+                 bash ${CMAKE_CURRENT_LIST_DIR}/e2e_rooms.sh $<TARGET_FILE:game> $<TARGET_FILE:editor>
+                 ${CMAKE_BINARY_DIR}/e2e_rooms
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(e2e_rooms PROPERTIES LABELS e2e TIMEOUT 120)
+# The checker as authors run it: both shipped rooms pass and get a preview.
+add_test(NAME level_check_shipped_rooms
+         COMMAND bash -c "$<TARGET_FILE:level_check> resources/level0 --preview ${CMAKE_BINARY_DIR}/level0_preview.png && $<TARGET_FILE:level_check> resources/level1 --preview ${CMAKE_BINARY_DIR}/level1_preview.png"
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})

@@ -20,8 +20,8 @@ using level_check::Report;
 using level_check::Rule;
 using level_check::Severity;
 
-void set_triangle_row(Room* room, uint32_t row, uint32_t x1, uint32_t y1, uint32_t x2,
-                      uint32_t y2, uint32_t x3, uint32_t y3) {
+void set_triangle_row(Room* room, uint32_t row, uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2,
+                      uint32_t x3, uint32_t y3) {
     const uint32_t words[6] = {x1, y1, x2, y2, x3, y3};
     std::memcpy(room->terrain[row], words, sizeof words);
     room->triangle_count = std::max(room->triangle_count, row + 1);
@@ -45,10 +45,10 @@ void open_room(Room* room) {
 
 std::vector<uint8_t> encode(const Room& room) {
     static uint8_t buffer[MAX_ENCODED_LEVEL];
-    const size_t length = encode_level(room.terrain, room.triangle_count, room.room_width,
-                                       room.room_height, room.tiles,
-                                       static_cast<int8_t>(room.tileset), room.objects,
-                                       static_cast<uint8_t>(OBJECT_SLOTS), buffer, sizeof buffer);
+    const size_t length =
+        encode_level(room.terrain, room.triangle_count, room.room_width, room.room_height,
+                     room.tiles, static_cast<int8_t>(room.tileset), room.objects,
+                     static_cast<uint8_t>(OBJECT_SLOTS), buffer, sizeof buffer);
     return std::vector<uint8_t>(buffer, buffer + length);
 }
 
@@ -179,10 +179,10 @@ TEST(LevelCheck, EachBrokenFileFailsForItsOwnReason) {
         c.change_bytes(&bytes);
         const Report report = check(bytes);
         EXPECT_GT(report.errors(), 0u) << c.name;
-        const bool found = std::any_of(report.findings.begin(), report.findings.end(),
-                                       [&](const level_check::Finding& f) {
-                                           return f.rule == c.expected && f.severity == Severity::Error;
-                                       });
+        const bool found = std::any_of(
+            report.findings.begin(), report.findings.end(), [&](const level_check::Finding& f) {
+                return f.rule == c.expected && f.severity == Severity::Error;
+            });
         EXPECT_TRUE(found) << c.name << ":\n" << listing(report);
     }
 }
@@ -209,7 +209,10 @@ TEST(LevelCheck, DoubtfulFilesOnlyWarn) {
         {"an object of no known kind", [](Room* r) { set_object(r, 2, 7, 100, 100); }, none_bytes,
          1, Rule::UnknownObjectKind},
         {"a record cut short", none_room,
-         [](auto* b) { b->insert(b->end(), {1, 0, 0, 0, 5, 0}); }, 1, Rule::PartialObjectRecord},
+         [](auto* b) {
+             b->insert(b->end(), {1, 0, 0, 0, 5, 0});
+         },
+         1, Rule::PartialObjectRecord},
         {"level 1's exit only on the right side",
          [](Room* r) { set_object(r, 0, OBJECT_GO_TO_ROOM, 620, 457); }, none_bytes, 1,
          Rule::ExitLeadsBack},
@@ -220,8 +223,9 @@ TEST(LevelCheck, DoubtfulFilesOnlyWarn) {
              set_triangle_row(r, 2, 1280, 0, 1280, 480, 0, 480);
          },
          none_bytes, 0, Rule::ExitLeadsBack},
-        {"overlapping triangles", [](Room* r) { set_triangle_row(r, 3, 100, 100, 200, 100, 100, 200); },
-         none_bytes, 1, Rule::OverlappingTriangles},
+        {"overlapping triangles",
+         [](Room* r) { set_triangle_row(r, 3, 100, 100, 200, 100, 100, 200); }, none_bytes, 1,
+         Rule::OverlappingTriangles},
         {"a file of no known level", none_room, none_bytes, level_check::LEVEL_UNKNOWN,
          Rule::LevelNotKnown},
     };
@@ -320,7 +324,7 @@ TEST(LevelPreview, PngHoldsThePictureExactly) {
     ASSERT_EQ(std::memcmp(&file[idat + 4], "IDAT", 4), 0);
     const uint32_t length = be32(&file[idat]);
     const std::vector<uint8_t> rows = inflate_all(&file[idat + 8], length, 2 * (1 + 9));
-    const std::vector<uint8_t> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9,
+    const std::vector<uint8_t> expected = {0, 1,  2,  3,  4,  5,  6,  7,  8,  9,
                                            0, 10, 11, 12, 13, 14, 15, 16, 17, 18};
     EXPECT_EQ(rows, expected);
     // Each chunk's CRC covers its type and data.

@@ -11,7 +11,9 @@ constexpr uint32_t JUMP_LIMIT = 90;
 // The pull-up animation takes about 30 frames, the flight onto the ledge more.
 constexpr uint32_t PULL_UP_LIMIT = 150;
 
-bool standing(const playthrough::Snapshot& s) { return s.on_ground && s.vspeed == 0; }
+bool standing(const playthrough::Snapshot& s) {
+    return s.on_ground && s.vspeed == 0;
+}
 
 playthrough::Session& session() {
     static playthrough::Session shared;
@@ -58,8 +60,8 @@ TEST(Playthrough, TheWorldCanBeWalkedRoundFromTheStart) {
     // The pull-up throws the player over the shelf, into the exit's reach.
     run.pull_up('a', PULL_UP_LIMIT);
     run.hold('a', true);
-    ASSERT_TRUE(run.run_until([](const playthrough::Snapshot& s) { return s.level == 0; },
-                              WALK_LIMIT));
+    ASSERT_TRUE(
+        run.run_until([](const playthrough::Snapshot& s) { return s.level == 0; }, WALK_LIMIT));
     EXPECT_LT(run.snapshot().hspeed, 0) << "the player arrives still walking left";
 
     EXPECT_EQ(land(&run), 213);
@@ -68,8 +70,8 @@ TEST(Playthrough, TheWorldCanBeWalkedRoundFromTheStart) {
     EXPECT_TRUE(run.snapshot().hanging_right);
     run.pull_up('d', PULL_UP_LIMIT);
     run.hold('d', true);
-    ASSERT_TRUE(run.run_until([](const playthrough::Snapshot& s) { return s.level == 1; },
-                              WALK_LIMIT));
+    ASSERT_TRUE(
+        run.run_until([](const playthrough::Snapshot& s) { return s.level == 1; }, WALK_LIMIT));
     EXPECT_EQ(land(&run), 213) << "back on level 1's landing ledge";
 }
 

@@ -25,10 +25,9 @@ using rooms::Point;
 using rooms::Ring;
 
 int64_t doubled_area_of(const MeshTriangle& t) {
-    const int64_t area = static_cast<int64_t>(t.corner[1].x - t.corner[0].x) *
-                             (t.corner[2].y - t.corner[0].y) -
-                         static_cast<int64_t>(t.corner[2].x - t.corner[0].x) *
-                             (t.corner[1].y - t.corner[0].y);
+    const int64_t area =
+        static_cast<int64_t>(t.corner[1].x - t.corner[0].x) * (t.corner[2].y - t.corner[0].y) -
+        static_cast<int64_t>(t.corner[2].x - t.corner[0].x) * (t.corner[1].y - t.corner[0].y);
     return area < 0 ? -area : area;
 }
 
@@ -47,10 +46,10 @@ std::vector<uint8_t> read_bytes_of(const std::string& path) {
 
 std::vector<uint8_t> encode(const Room& room) {
     static uint8_t buffer[MAX_ENCODED_LEVEL];
-    const size_t length = encode_level(room.terrain, room.triangle_count, room.room_width,
-                                       room.room_height, room.tiles,
-                                       static_cast<int8_t>(room.tileset), room.objects,
-                                       static_cast<uint8_t>(OBJECT_SLOTS), buffer, sizeof buffer);
+    const size_t length =
+        encode_level(room.terrain, room.triangle_count, room.room_width, room.room_height,
+                     room.tiles, static_cast<int8_t>(room.tileset), room.objects,
+                     static_cast<uint8_t>(OBJECT_SLOTS), buffer, sizeof buffer);
     return std::vector<uint8_t>(buffer, buffer + length);
 }
 
@@ -121,7 +120,8 @@ TEST(Triangulate, RefusesRingsThatCannotBeOpenSpace) {
         {"a spike folding back", {{0, 0}, {100, 0}, {50, 0}, {50, 50}}, {}, "cross or touch"},
         {"a hole touching the outline", square, {{{0, 40}, {50, 40}, {50, 60}}}, "cross or touch"},
         {"a hole outside", square, {{{200, 40}, {250, 40}, {250, 60}}}, "not inside"},
-        {"a hole in a hole", square,
+        {"a hole in a hole",
+         square,
          {{{10, 10}, {90, 10}, {90, 90}, {10, 90}}, {{40, 40}, {60, 40}, {50, 60}}},
          "inside another hole"},
     };
@@ -298,8 +298,8 @@ TEST(ShippedRooms, EachHasItsTilesetAndSize) {
 TEST(RoomBuilder, WritingALevelLeavesTheAuthorsOutputAlone) {
     static Room room;
     std::string error;
-    ASSERT_TRUE(build_from_text("size 640 480\ntileset cave\noutline\n0 0 640 0 640 480 0 480\nend\n",
-                                &room, &error))
+    ASSERT_TRUE(build_from_text(
+        "size 640 480\ntileset cave\noutline\n0 0 640 0 640 480 0 480\nend\n", &room, &error))
         << error;
     char original[4096];
     ASSERT_NE(getcwd(original, sizeof original), nullptr);

@@ -558,4 +558,75 @@ INSTANTIATE_TEST_SUITE_P(ShippedRooms, GameSoak,
                                     std::to_string(info.param.seed);
                          });
 
+// Found by the soak on an earlier version of level 1: a player whose box
+// straddles a thin ledge close to a wall hangs with its push away from the
+// ledge blocked by the wall. Whatever the player then tries, it must get off.
+// The room: open space 100..300 x 0..300 around a solid ledge 116..196 x
+// 150..160, 16 pixels from the wall, less than the player is wide.
+void load_wedge_room() {
+    static Room room;
+    room = Room();
+    room.room_width = 640;
+    room.room_height = 480;
+    const uint32_t outer[4][2] = {{100, 0}, {300, 0}, {300, 300}, {100, 300}};
+    const uint32_t ledge[4][2] = {{116, 150}, {196, 150}, {196, 160}, {116, 160}};
+    // Each side of the ring between the two rectangles is a convex
+    // quadrilateral of two triangles.
+    for (int side = 0; side < 4; ++side) {
+        const uint32_t* a = outer[side];
+        const uint32_t* b = outer[(side + 1) % 4];
+        const uint32_t* c = ledge[(side + 1) % 4];
+        const uint32_t* d = ledge[side];
+        const uint32_t halves[2][6] = {{a[0], a[1], b[0], b[1], c[0], c[1]},
+                                       {a[0], a[1], c[0], c[1], d[0], d[1]}};
+        for (const auto& half : halves) {
+            std::memcpy(room.terrain[room.triangle_count++], half, sizeof half);
+        }
+    }
+    static uint8_t bytes[MAX_ENCODED_LEVEL];
+    const size_t length =
+        encode_level(room.terrain, room.triangle_count, room.room_width, room.room_height,
+                     room.tiles, 0, room.objects, OBJECT_SLOTS, bytes, sizeof bytes);
+    ASSERT_GT(length, 0u);
+    ByteSource source;
+    source.data = bytes;
+    source.size = length;
+    ASSERT_TRUE(load_game_level(&source, state.terrain, &state.triangle_count, &state.room_width,
+                                &state.room_height, state.tiles, &state.tileset, 1));
+}
+
+TEST(GameSoakFindings, APlayerWedgedBetweenAWallAndAThinLedgeCanGetOff) {
+    start_in_level(1);
+    load_wedge_room();
+    // Top corners at the wall and on the ledge, bottom corners below it.
+    constexpr int WEDGED_X = 112;
+    constexpr int WEDGED_Y = 150 + PLAYER_HEIGHT / 2;
+    myplayer.set_xy(WEDGED_X, WEDGED_Y);
+    myplayer.set_my_triangles(state.terrain, state.triangle_count);
+
+    bool got_off = false;
+    auto frames = [&](int count) {
+        for (int frame = 0; frame < count && !got_off; ++frame) {
+            run_frame(&state, false);
+            got_off = !myplayer.get_hanging_l() && !myplayer.get_hanging_r() &&
+                      std::abs(myplayer.get_x() - WEDGED_X) > PLAYER_WIDTH;
+        }
+    };
+    // A pull-up, both ways of letting go, then running either way.
+    for (SDLKey key : {SDLK_w, SDLK_s, SDLK_a, SDLK_d}) {
+        keys[SDLK_w] = key == SDLK_w;
+        send_key(key);
+        frames(60);
+    }
+    keys[SDLK_w] = 0;
+    for (SDLKey held : {SDLK_d, SDLK_a}) {
+        keys[held] = 1;
+        frames(240);
+        keys[held] = 0;
+    }
+    EXPECT_TRUE(got_off) << "still at (" << myplayer.get_x() << ", " << myplayer.get_y()
+                         << "), hanging left " << int{myplayer.get_hanging_l()} << " right "
+                         << int{myplayer.get_hanging_r()};
+}
+
 } // namespace

@@ -220,9 +220,13 @@ struct Vertex {
     bool operator==(const Vertex& o) const { return x == o.x && y == o.y; }
 };
 
-Vertex vertex_of(const std::vector<uint32_t>& row, int v) { return {row[2 * v], row[2 * v + 1]}; }
+Vertex vertex_of(const std::vector<uint32_t>& row, int v) {
+    return {row[2 * v], row[2 * v + 1]};
+}
 
-int64_t cross(Vertex o, Vertex a, Vertex b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+int64_t cross(Vertex o, Vertex a, Vertex b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 bool strictly_inside_segment(Vertex p, Vertex a, Vertex b) {
     if (cross(a, b, p) != 0 || p == a || p == b) {
@@ -274,9 +278,9 @@ void check_shapes(Checker* checker) {
     }
     for (const auto& entry : rows_at_edge) {
         const Vertex a = entry.first.first, b = entry.first.second;
-        const std::string edge = point_text(static_cast<uint32_t>(a.x), static_cast<uint32_t>(a.y)) +
-                                 "-" +
-                                 point_text(static_cast<uint32_t>(b.x), static_cast<uint32_t>(b.y));
+        const std::string edge =
+            point_text(static_cast<uint32_t>(a.x), static_cast<uint32_t>(a.y)) + "-" +
+            point_text(static_cast<uint32_t>(b.x), static_cast<uint32_t>(b.y));
         if (entry.second.size() > 2) {
             checker->add(Severity::Error, Rule::EdgeSharedByMany,
                          "the edge " + edge + " belongs to " + std::to_string(entry.second.size()) +
@@ -284,12 +288,12 @@ void check_shapes(Checker* checker) {
         }
         for (const Vertex& v : vertices) {
             if (strictly_inside_segment(v, a, b)) {
-                checker->add(Severity::Error, Rule::TJunction,
-                             "the vertex " +
-                                 point_text(static_cast<uint32_t>(v.x), static_cast<uint32_t>(v.y)) +
-                                 " lies inside the edge " + edge +
-                                 " of row " + std::to_string(entry.second[0]) +
-                                 ": the walk cannot cross there");
+                checker->add(
+                    Severity::Error, Rule::TJunction,
+                    "the vertex " +
+                        point_text(static_cast<uint32_t>(v.x), static_cast<uint32_t>(v.y)) +
+                        " lies inside the edge " + edge + " of row " +
+                        std::to_string(entry.second[0]) + ": the walk cannot cross there");
             }
         }
     }
@@ -298,7 +302,8 @@ void check_shapes(Checker* checker) {
             if (zero_area(rows[i]) || zero_area(rows[k])) {
                 continue;
             }
-            if (!separated_by_edge_of(rows[i], rows[k]) && !separated_by_edge_of(rows[k], rows[i])) {
+            if (!separated_by_edge_of(rows[i], rows[k]) &&
+                !separated_by_edge_of(rows[k], rows[i])) {
                 checker->add(Severity::Warning, Rule::OverlappingTriangles,
                              "rows " + std::to_string(i) + " and " + std::to_string(k) +
                                  " overlap; the walk only crosses shared edges");
@@ -372,7 +377,8 @@ void check_start(Checker* checker, uint32_t index, Severity severity) {
     const LevelObject* exit = last_of_kind(checker->level(), OBJECT_GO_TO_ROOM, &exits);
     if (exit != nullptr && gmath::point_distance(exit->x, exit->y, x, y) < EXIT_REACH) {
         checker->add(severity, Rule::StartNearExit,
-                     where + " lies within the exit's reach: the player would be sent straight back");
+                     where +
+                         " lies within the exit's reach: the player would be sent straight back");
     }
 }
 
@@ -400,9 +406,9 @@ void check_objects(Checker* checker) {
         checker->add(Severity::Warning, Rule::SeveralDogs,
                      std::to_string(dogs) + " dogs; the game keeps only the last");
     }
-    if (dog != nullptr && !checker->box_open(static_cast<int32_t>(dog->x),
-                                             static_cast<int32_t>(dog->y), DOG_BOX_WIDTH,
-                                             DOG_BOX_HEIGHT, false)) {
+    if (dog != nullptr &&
+        !checker->box_open(static_cast<int32_t>(dog->x), static_cast<int32_t>(dog->y),
+                           DOG_BOX_WIDTH, DOG_BOX_HEIGHT, false)) {
         checker->add(Severity::Error, Rule::DogNotOpen,
                      "the dog at " + point_text(dog->x, dog->y) +
                          ": its 32 x 26 box is not wholly in open space");
@@ -474,12 +480,14 @@ void check_exit(Checker* checker, uint32_t level_index) {
 } // namespace
 
 size_t Report::errors() const {
-    return static_cast<size_t>(std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
-        return f.severity == Severity::Error;
-    }));
+    return static_cast<size_t>(
+        std::count_if(findings.begin(), findings.end(),
+                      [](const Finding& f) { return f.severity == Severity::Error; }));
 }
 
-size_t Report::warnings() const { return findings.size() - errors(); }
+size_t Report::warnings() const {
+    return findings.size() - errors();
+}
 
 bool Report::has(Rule rule) const {
     return std::any_of(findings.begin(), findings.end(),

@@ -31,7 +31,8 @@ void print_findings(const level_check::Report& report) {
     for (const level_check::Finding& finding : report.findings) {
         const size_t count = ++shown[finding.rule];
         if (count <= SHOWN_PER_RULE) {
-            std::printf("%s: %s\n", finding.severity == level_check::Severity::Error ? "error" : "warning",
+            std::printf("%s: %s\n",
+                        finding.severity == level_check::Severity::Error ? "error" : "warning",
                         finding.message.c_str());
         } else if (count == SHOWN_PER_RULE + 1) {
             std::printf("   (more of the same not shown)\n");
@@ -52,7 +53,8 @@ bool write_preview(const level_check::Report& report, uint32_t level_index,
             std::printf("note: %s not loaded; tiles shown as coloured cells\n", tga.c_str());
         }
     }
-    const level_check::Picture picture = level_check::draw_preview(report.level, level_index, tileset);
+    const level_check::Picture picture =
+        level_check::draw_preview(report.level, level_index, tileset);
     if (!level_check::write_png(path, picture)) {
         std::fprintf(stderr, "cannot write the preview %s\n", path.c_str());
         return false;
@@ -101,7 +103,8 @@ int main(int argc, char** argv) {
     if (!level_given) {
         level_index = level_check::level_from_path(file_path);
     }
-    const level_check::Report report = level_check::check_level(bytes.data(), bytes.size(), level_index);
+    const level_check::Report report =
+        level_check::check_level(bytes.data(), bytes.size(), level_index);
     print_findings(report);
     std::printf("%s: %zu errors, %zu warnings\n", file_path.c_str(), report.errors(),
                 report.warnings());

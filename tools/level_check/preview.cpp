@@ -110,7 +110,8 @@ void draw_open_space(Canvas* canvas, const Level& level) {
     }
 }
 
-void draw_cell(Canvas* canvas, uint32_t column, uint32_t row, uint8_t code, const Tileset& tileset) {
+void draw_cell(Canvas* canvas, uint32_t column, uint32_t row, uint8_t code,
+               const Tileset& tileset) {
     const int64_t x0 = static_cast<int64_t>(column) * TILE_SIZE;
     const int64_t y0 = static_cast<int64_t>(row) * TILE_SIZE;
     const int cell_width = tileset.width / static_cast<int>(TILESET_CELLS);
@@ -118,7 +119,8 @@ void draw_cell(Canvas* canvas, uint32_t column, uint32_t row, uint8_t code, cons
         const Colour c = code_colour(code);
         for (uint32_t dy = 0; dy < TILE_SIZE; ++dy) {
             for (uint32_t dx = 0; dx < TILE_SIZE; ++dx) {
-                const bool border = dx == 0 || dy == 0 || dx == TILE_SIZE - 1 || dy == TILE_SIZE - 1;
+                const bool border =
+                    dx == 0 || dy == 0 || dx == TILE_SIZE - 1 || dy == TILE_SIZE - 1;
                 canvas->blend(x0 + dx, y0 + dy, c, border ? 220 : 120);
             }
         }
@@ -130,7 +132,8 @@ void draw_cell(Canvas* canvas, uint32_t column, uint32_t row, uint8_t code, cons
                            static_cast<int>(dx) * cell_width / static_cast<int>(TILE_SIZE);
             const int sy = static_cast<int>(dy) * tileset.height / static_cast<int>(TILE_SIZE);
             const unsigned char* p =
-                tileset.pixels + (static_cast<size_t>(sy) * tileset.width + sx) * tileset.bytes_per_pixel;
+                tileset.pixels +
+                (static_cast<size_t>(sy) * tileset.width + sx) * tileset.bytes_per_pixel;
             const int alpha = tileset.bytes_per_pixel == 4 ? p[3] : 255;
             canvas->blend(x0 + dx, y0 + dy, {p[0], p[1], p[2]}, alpha);
         }
@@ -183,7 +186,8 @@ Picture draw_preview(const Level& level, uint32_t level_index, const Tileset& ti
     }
     for (uint32_t index = 0; index < 2; ++index) {
         if (level_index == index || level_index == LEVEL_UNKNOWN) {
-            canvas.box(START_X[index], START_Y[index], PLAYER_BOX_WIDTH, PLAYER_BOX_HEIGHT, START_BOX);
+            canvas.box(START_X[index], START_Y[index], PLAYER_BOX_WIDTH, PLAYER_BOX_HEIGHT,
+                       START_BOX);
         }
     }
     for (const LevelObject& object : level.objects) {
@@ -223,11 +227,13 @@ bool write_png(const std::string& path, const Picture& picture) {
     const size_t stride = static_cast<size_t>(picture.width) * 3;
     for (uint32_t y = 0; y < picture.height; ++y) {
         raw.push_back(0); // filter: none
-        raw.insert(raw.end(), picture.rgb.begin() + y * stride, picture.rgb.begin() + (y + 1) * stride);
+        raw.insert(raw.end(), picture.rgb.begin() + y * stride,
+                   picture.rgb.begin() + (y + 1) * stride);
     }
     uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) {
+    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) !=
+        Z_OK) {
         return false;
     }
     packed.resize(packed_size);

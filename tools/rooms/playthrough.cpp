@@ -64,7 +64,9 @@ void Session::release_all() {
     }
 }
 
-void Session::press(char key) { queued.push_back(key); }
+void Session::press(char key) {
+    queued.push_back(key);
+}
 
 void Session::frame() {
     run_frame(game, false);
@@ -123,7 +125,8 @@ bool Session::walk_to(int target, int tolerance, uint32_t limit) {
         // Friction takes about 2.5 v^2 pixels to stop a run at speed v.
         const double speed = s.hspeed < 0 ? -s.hspeed : s.hspeed;
         const bool toward = (distance > 0 && s.hspeed > 0) || (distance < 0 && s.hspeed < 0);
-        const bool drive = remaining > tolerance && (!toward || remaining > 2.5 * speed * speed + speed);
+        const bool drive =
+            remaining > tolerance && (!toward || remaining > 2.5 * speed * speed + speed);
         release_all();
         if (drive) {
             hold(distance > 0 ? 'd' : 'a', true);

@@ -77,8 +77,8 @@ uint32_t mend_bare_cells(Room* room) {
             uint8_t code = 0;
             if (cover == CellCover::Solid) {
                 code = static_cast<uint8_t>(
-                    SOLID_FIRST + gmath::min(2, std::trunc(gmath::random(SOLID_CHOICES)),
-                                             SOLID_CHOICES - 1));
+                    SOLID_FIRST +
+                    gmath::min(2, std::trunc(gmath::random(SOLID_CHOICES)), SOLID_CHOICES - 1));
             } else if (cover == CellCover::Mixed) {
                 const uint8_t left = column > 0 ? room->tiles[column - 1][row] : 0;
                 const uint8_t right = column + 1 < columns ? room->tiles[column + 1][row] : 0;

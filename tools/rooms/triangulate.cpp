@@ -17,9 +17,13 @@ int64_t cross(Point o, Point a, Point b) {
            static_cast<int64_t>(a.y - o.y) * (b.x - o.x);
 }
 
-int sign(int64_t v) { return (v > 0) - (v < 0); }
+int sign(int64_t v) {
+    return (v > 0) - (v < 0);
+}
 
-bool same(Point a, Point b) { return a.x == b.x && a.y == b.y; }
+bool same(Point a, Point b) {
+    return a.x == b.x && a.y == b.y;
+}
 
 // p lies on the closed segment ab.
 bool on_segment(Point p, Point a, Point b) {
@@ -129,8 +133,8 @@ bool check_rings_apart(const std::vector<const Ring*>& rings, std::string* error
             const RingEdge& e = edges[i];
             const RingEdge& f = edges[k];
             const size_t size = rings[e.ring]->size();
-            const bool follows = e.ring == f.ring &&
-                                 (f.index == (e.index + 1) % size || e.index == (f.index + 1) % size);
+            const bool follows = e.ring == f.ring && (f.index == (e.index + 1) % size ||
+                                                      e.index == (f.index + 1) % size);
             bool bad = false;
             if (follows) {
                 // Consecutive edges that fold back onto each other form a spike.
@@ -194,7 +198,8 @@ std::vector<Segment> greedy_edges(const std::vector<Point>& points,
                 usable = !strictly_inside_segment(points[v], pa, pb);
             }
             for (size_t c = 0; usable && c < constraints.size(); ++c) {
-                usable = !properly_cross(pa, pb, points[constraints[c].a], points[constraints[c].b]);
+                usable =
+                    !properly_cross(pa, pb, points[constraints[c].a], points[constraints[c].b]);
             }
             if (usable) {
                 const int64_t dx = pa.x - pb.x, dy = pa.y - pb.y;
@@ -252,7 +257,8 @@ std::vector<Face> faces_of(const std::vector<Point>& points, const std::vector<S
                               s3 = sign(cross(c, a, p));
                     empty = !((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0));
                 }
-                if (empty && domain.contains(int64_t{a.x} + b.x + c.x, int64_t{a.y} + b.y + c.y, 3)) {
+                if (empty &&
+                    domain.contains(int64_t{a.x} + b.x + c.x, int64_t{a.y} + b.y + c.y, 3)) {
                     faces.push_back({{i, j, k}});
                 }
             }
@@ -272,8 +278,8 @@ bool in_circumcircle(Point a, Point b, Point c, Point d) {
     const int64_t ad = adx * adx + ady * ady;
     const int64_t bd = bdx * bdx + bdy * bdy;
     const int64_t cd = cdx * cdx + cdy * cdy;
-    const int64_t det = adx * (bdy * cd - bd * cdy) - ady * (bdx * cd - bd * cdx) +
-                        ad * (bdx * cdy - bdy * cdx);
+    const int64_t det =
+        adx * (bdy * cd - bd * cdy) - ady * (bdx * cd - bd * cdx) + ad * (bdx * cdy - bdy * cdx);
     return det > 0;
 }
 

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark, then plays both real programs under Xvfb
+# for their frame rate, jitter and peak memory:
+#   bench.sh [--quick]
+# --quick runs each benchmark briefly and each play session for 12 seconds
+# instead of a minute. Results go to build-bench/results/; the summary is
+# printed at the end. Drawing uses Mesa's software renderer on an X server of
+# the script's own, so no display is needed.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-bench"
+results="$build/results"
+min_time=0.5
+session_seconds=60
+if [ "${1:-}" = "--quick" ]; then
+    min_time=0.05
+    session_seconds=12
+fi
+
+"$root/scripts/setup.sh"
+echo "== build"
+"$root/scripts/build.sh" "$build" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=ON
+rm -rf "$results"
+mkdir -p "$results"
+cd "$root"
+
+run_benchmark() {
+    local name=$1
+    shift
+    echo "== $name"
+    "$@" "$build/tools/$name" --benchmark_min_time="$min_time" \
+        --benchmark_out="$results/$name.json" --benchmark_out_format=json
+}
+
+# The drawing runs and the real programs: software rendering, and a silent
+# audio device that still runs the mixer as a sound card would.
+export LIBGL_ALWAYS_SOFTWARE=1
+export SDL_AUDIODRIVER=dummy
+
+run_benchmark bench_terrain
+run_benchmark bench_objects
+run_benchmark bench_fill
+run_benchmark bench_game_frame "$root/scripts/with_own_display.sh"
+run_benchmark bench_editor_frame "$root/scripts/with_own_display.sh"
+
+shim="$build/tools/libswap_timing_shim.so"
+for program in game editor; do
+    echo "== $program: ${session_seconds} s of play"
+    "$root/scripts/with_own_display.sh" "$root/bench/play_session.sh" "$program" \
+        "$build/$program/$program" "$shim" "$session_seconds" "$results" |
+        tee "$results/${program}_session.txt"
+done
+
+echo "== summary"
+python3 "$root/bench/summarise.py" "$results"/bench_*.json | tee "$results/summary.txt"
+cat "$results"/*_session.txt | tee -a "$results/summary.txt"

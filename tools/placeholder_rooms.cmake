@@ -1,2 +1,0 @@
-add_executable(make_placeholder_rooms ${CMAKE_CURRENT_LIST_DIR}/make_placeholder_rooms.cpp)
-target_link_libraries(make_placeholder_rooms PRIVATE common)
