@@ -4,6 +4,8 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+# No test needs a sound card; tests that record sound pick the disk driver themselves.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 "$root/scripts/setup.sh"
 
 echo "== build"
