@@ -4,12 +4,16 @@
 // and 100 objects, in each mode. Wall-clock times: the renderer draws on
 // threads of its own.
 #include "bench_rooms.h"
+#include "draw_hud.h"
 #include "editor_frame.h"
 #include "editor_state.h"
 #include "fill_tiles.h"
 #include "graphic_functions.h"
+#include "graphic_functions_editor.h"
+#include "terrain_functions.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -64,6 +68,57 @@ void bm_room_layers(benchmark::State& bench_state, const EditorState* start) {
     }
 }
 
+// The parts of a full-room frame on their own, to see where its time goes.
+enum class Part { Terrain, Tiles, Objects, Display };
+
+void set_full_room_view() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, WINDOW_WIDTH, WINDOW_HEIGHT, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void draw_part(Part part) {
+    EditorState& room = state;
+    switch (part) {
+    case Part::Terrain:
+        draw_terrain(room.terrain, room.triangle_count);
+        break;
+    case Part::Tiles:
+        draw_tiles(room.tiles, textures.tilesets, room.tileset);
+        break;
+    case Part::Objects:
+        for (const RoomObject& object : room.objects) {
+            Draw_Texture(textures.objects[object[0]], static_cast<int32_t>(object[1]) - 16,
+                         static_cast<int32_t>(object[2]) - 16, 32, 32, 32, 32, 0);
+        }
+        break;
+    case Part::Display:
+        draw_hud(room.terrain, room.triangle_count, room.vertex_index, room.camera_x,
+                 room.camera_y, &room.mouse_x, &room.mouse_y,
+                 static_cast<int32_t>(room.room_width), static_cast<int32_t>(room.room_height),
+                 textures.font, textures.tilesets[room.tileset], &room.pointer_x, &room.pointer_y,
+                 room.mode, room.show_grid, room.show_tiles, room.show_solid, room.show_objects,
+                 room.selected_line, room.palette_open, &room.picked_tile, &room.tileset,
+                 room.object_kind);
+        break;
+    }
+}
+
+void bm_part(benchmark::State& bench_state, Part part) {
+    state = full_room_state;
+    state.mouse_x = STILL_POINTER.mouse_x;
+    state.mouse_y = STILL_POINTER.mouse_y;
+    set_full_room_view();
+    for (auto _ : bench_state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        draw_part(part);
+        glFinish();
+    }
+}
+
 bool open_editor() {
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::fprintf(stderr, "no display: %s\n", SDL_GetError());
@@ -108,6 +163,12 @@ int main(int argc, char** argv) {
     time_in_frames(
         benchmark::RegisterBenchmark("editor_frame/full_room/layers_only", bm_room_layers,
                                      &full_room_state));
+    static const char* const PART_NAMES[] = {"terrain", "tiles", "objects", "display"};
+    for (Part part : {Part::Terrain, Part::Tiles, Part::Objects, Part::Display}) {
+        std::snprintf(name, sizeof name, "editor_part/full_room/%s",
+                      PART_NAMES[static_cast<int>(part)]);
+        time_in_frames(benchmark::RegisterBenchmark(name, bm_part, part));
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -156,8 +156,8 @@ void run_query(Input* input) {
     int32_t corner_rows[4] = {row, row, row, row};
     const bool moving =
         place_free(room.terrain, start.x, start.y, target.x, target.y, corner_rows, corner);
-    const bool sight = line_free(room.terrain, start.x, start.y, target.x, target.y,
-                                 static_cast<uint32_t>(row));
+    const bool sight =
+        line_free(room.terrain, start.x, start.y, target.x, target.y, static_cast<uint32_t>(row));
     for (int other = 0; other < 4; ++other) {
         check(other == corner || corner_rows[other] == row, "only the given corner is recorded");
     }

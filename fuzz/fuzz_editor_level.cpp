@@ -33,7 +33,8 @@ bool load_into(Room* target, const uint8_t* data, size_t size) {
 }
 
 void check_objects(const uint8_t* data, const fuzz::Layout& layout) {
-    const size_t records = layout.whole_records < OBJECT_SLOTS ? layout.whole_records : OBJECT_SLOTS;
+    const size_t records =
+        layout.whole_records < OBJECT_SLOTS ? layout.whole_records : OBJECT_SLOTS;
     for (size_t slot = 0; slot < OBJECT_SLOTS; ++slot) {
         for (size_t word = 0; word < OBJECT_WORDS; ++word) {
             const uint32_t expected =
@@ -46,10 +47,9 @@ void check_objects(const uint8_t* data, const fuzz::Layout& layout) {
 }
 
 void check_round_trip() {
-    const size_t length = encode_level(room.terrain, room.triangle_count, room.room_width,
-                                       room.room_height, room.tiles,
-                                       static_cast<int8_t>(room.tileset), room.objects,
-                                       OBJECT_SLOTS, encoded, sizeof encoded);
+    const size_t length = encode_level(
+        room.terrain, room.triangle_count, room.room_width, room.room_height, room.tiles,
+        static_cast<int8_t>(room.tileset), room.objects, OBJECT_SLOTS, encoded, sizeof encoded);
     fuzz::check(length > 0, "a room the reader accepted can be saved");
     reread = Room();
     fuzz::check(load_into(&reread, encoded, length), "a saved room reads back");

@@ -27,7 +27,9 @@ uint8_t keys[SDLK_LAST];
 
 void silent_play(void*, uint32_t) {}
 void silent_volume(void*, uint32_t, uint8_t) {}
-bool never_playing(void*, uint32_t) { return false; }
+bool never_playing(void*, uint32_t) {
+    return false;
+}
 const SoundSink SILENT = {nullptr, silent_play, silent_volume, never_playing};
 
 // Every input starts from the same world, so a crash repeats from its input alone.
@@ -93,9 +95,8 @@ bool load_into(Room* target, const uint8_t* data, size_t size, uint32_t level_in
     ByteSource source;
     source.data = data;
     source.size = size;
-    return load_game_level(&source, target->terrain, &target->triangle_count,
-                           &target->room_width, &target->room_height, target->tiles,
-                           &target->tileset, level_index);
+    return load_game_level(&source, target->terrain, &target->triangle_count, &target->room_width,
+                           &target->room_height, target->tiles, &target->tileset, level_index);
 }
 
 } // namespace

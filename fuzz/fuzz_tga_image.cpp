@@ -43,8 +43,8 @@ bool write_input(const uint8_t* data, size_t size) {
     }
     size_t written = 0;
     while (written < size) {
-        const ssize_t n = pwrite(memory_file, data + written, size - written,
-                                 static_cast<off_t>(written));
+        const ssize_t n =
+            pwrite(memory_file, data + written, size - written, static_cast<off_t>(written));
         if (n <= 0) {
             return false;
         }
@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int bpp = image.GetBPP();
     check(width > 0 && height > 0, "a loaded image has a positive size");
     check(image.GetImg() != nullptr, "a loaded image has pixels");
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) *
-                         static_cast<size_t>(bpp / 8);
+    const size_t bytes =
+        static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bpp / 8);
     sink = checksum(image.GetImg(), bytes);
     const int image_type = data[2];
     if (image_type == COLOUR_MAPPED || image_type == COLOUR_MAPPED_RLE) {

@@ -20,3 +20,10 @@ set_tests_properties(e2e_rooms PROPERTIES LABELS e2e TIMEOUT 120)
 add_test(NAME level_check_shipped_rooms
          COMMAND bash -c "$<TARGET_FILE:level_check> resources/level0 --preview ${CMAKE_BINARY_DIR}/level0_preview.png && $<TARGET_FILE:level_check> resources/level1 --preview ${CMAKE_BINARY_DIR}/level1_preview.png"
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+# The example script of the playthrough tool still walks the world round.
+add_test(NAME playthrough_world_loop_script
+         COMMAND $<TARGET_FILE:playthrough_run> 1 tools/rooms/world_loop.play
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(playthrough_world_loop_script PROPERTIES
+  ENVIRONMENT SDL_AUDIODRIVER=dummy
+  PASS_REGULAR_EXPRESSION "\n +[0-9]+ +1 +[0-9]+ +213 +0.00 +0.00 +on ground\n$")

@@ -388,12 +388,10 @@ TEST_P(EditorSoak, StateKeepsItsLimitsAndEveryLoadGivesBackTheSavedRoom) {
 
 // One author does a bit of everything; the other mostly clicks in the
 // Solid-mask mode, so the Terrain fills up and must refuse further vertices.
-INSTANTIATE_TEST_SUITE_P(Authors, EditorSoak,
-                         testing::Values(AuthorHabits{"Mixed", 4711, 6, 40, 5, 12, 40, 6, 0},
-                                         AuthorHabits{"Builder", 1913, 400, 3, 2, 1, 3000, 2,
-                                                      50000}),
-                         [](const testing::TestParamInfo<AuthorHabits>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Authors, EditorSoak,
+    testing::Values(AuthorHabits{"Mixed", 4711, 6, 40, 5, 12, 40, 6, 0},
+                    AuthorHabits{"Builder", 1913, 400, 3, 2, 1, 3000, 2, 50000}),
+    [](const testing::TestParamInfo<AuthorHabits>& info) { return std::string(info.param.name); });
 
 } // namespace

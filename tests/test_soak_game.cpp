@@ -283,23 +283,25 @@ struct FrameRecord {
 FrameRecord recorded[RECORDED_FRAMES];
 uint32_t recorded_count = 0;
 
-FrameRecord& current_record() { return recorded[recorded_count % RECORDED_FRAMES]; }
+FrameRecord& current_record() {
+    return recorded[recorded_count % RECORDED_FRAMES];
+}
 
 void record_frame(uint32_t frame) {
     FrameRecord& record = recorded[++recorded_count % RECORDED_FRAMES];
-    record = FrameRecord{frame,
-                         myplayer.get_x(),
-                         myplayer.get_y(),
-                         myplayer.get_hspeed(),
-                         myplayer.get_vspeed(),
-                         myplayer.get_attacking(),
-                         myplayer.get_hanging_l(),
-                         myplayer.get_hanging_r(),
-                         myplayer.get_sprite_index(),
-                         myplayer.get_image_position(),
-                         {keys[SDLK_a] ? 'A' : '-', keys[SDLK_d] ? 'D' : '-',
-                          keys[SDLK_w] ? 'W' : '-', '\0'},
-                         {}};
+    record = FrameRecord{
+        frame,
+        myplayer.get_x(),
+        myplayer.get_y(),
+        myplayer.get_hspeed(),
+        myplayer.get_vspeed(),
+        myplayer.get_attacking(),
+        myplayer.get_hanging_l(),
+        myplayer.get_hanging_r(),
+        myplayer.get_sprite_index(),
+        myplayer.get_image_position(),
+        {keys[SDLK_a] ? 'A' : '-', keys[SDLK_d] ? 'D' : '-', keys[SDLK_w] ? 'W' : '-', '\0'},
+        {}};
 }
 
 void record_event(char what) {
@@ -312,7 +314,8 @@ void record_event(char what) {
 
 std::string recent_frames() {
     std::string text = "\nlast frames (after the moves; keys held; events sent):";
-    const uint32_t first = recorded_count >= RECORDED_FRAMES ? recorded_count - RECORDED_FRAMES + 1 : 1;
+    const uint32_t first =
+        recorded_count >= RECORDED_FRAMES ? recorded_count - RECORDED_FRAMES + 1 : 1;
     for (uint32_t n = first; n <= recorded_count; ++n) {
         const FrameRecord& r = recorded[n % RECORDED_FRAMES];
         char line[200];
@@ -495,7 +498,8 @@ void soak(uint32_t level, uint64_t seed, SoakCounts* counts) {
             change_room(&state, input.any_level());
             ++counts->forced_changes;
         }
-        ASSERT_TRUE(world_sound("after the frame's events")) << "frame " << frame << recent_frames();
+        ASSERT_TRUE(world_sound("after the frame's events"))
+            << "frame " << frame << recent_frames();
         ASSERT_TRUE(particles_age_and_fall()) << "frame " << frame << recent_frames();
         const bool hanging = myplayer.get_hanging_l() || myplayer.get_hanging_r();
         counts->frames_hanging += hanging;
