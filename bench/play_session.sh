@@ -131,9 +131,16 @@ fi
 xwd -root -silent | convert xwd:- "png:$out/${program}_end.png"
 peak=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
 resident=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
+# Where the resident memory lies: the largest mappings by file (or kind).
+awk '/^[0-9a-f]+-[0-9a-f]+ / {name = NF >= 6 ? $6 : "[anonymous]"}
+     /^Rss:/ {rss[name] += $2}
+     END {for (n in rss) print rss[n], n}' "/proc/$pid/smaps" |
+    sort -rn | head -n 6 | awk -v p="$program" '{printf "%s: resident %6d kB %s\n", p, $1, $2}' \
+    >"$out/${program}_memory.txt"
 kill -TERM "$pid"
 wait "$pid"
 status=$?
 pid=
 python3 "$root/bench/frame_stats.py" "$log" --label "$program"
 echo "$program: peak_resident_kb=$peak resident_at_end_kb=$resident exit_status=$status"
+cat "$out/${program}_memory.txt"

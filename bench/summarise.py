@@ -57,7 +57,8 @@ def main(paths):
     width = max(len(name) for name in items)
     print(f"{'benchmark':<{width}}  {'per item':>10}  {'of 16.7 ms':>10}")
     for name, seconds in items.items():
-        print(f"{name:<{width}}  {readable(seconds):>10}  {seconds / BUDGET_SECONDS:>10.2e}")
+        share = 100.0 * seconds / BUDGET_SECONDS
+        print(f"{name:<{width}}  {readable(seconds):>10}  {share:>9.4f}%")
     print()
     print("same run, fast method against the straightforward one:")
     for fast, plain in PAIRS:

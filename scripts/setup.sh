@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xdotool x11-apps x11-utils imagemagick
-    sox vorbis-tools python3
+    sox vorbis-tools python3 zlib1g-dev
 )
 missing=()
 for package in "${packages[@]}"; do
