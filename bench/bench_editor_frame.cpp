@@ -27,7 +27,9 @@ EditorState full_room_state;
 EditorTextures textures;
 Room full_room;
 
-bool poll_window(SDL_Event* event, void*) { return SDL_PollEvent(event) != 0; }
+bool poll_window(SDL_Event* event, void*) {
+    return SDL_PollEvent(event) != 0;
+}
 
 // The pointer rests in the middle of the window: the view does not scroll.
 constexpr FrameInput STILL_POINTER = {WINDOW_WIDTH / 2, WINDOW_HEIGHT / 2, false};
@@ -95,11 +97,11 @@ void draw_part(Part part) {
         }
         break;
     case Part::Display:
-        draw_hud(room.terrain, room.triangle_count, room.vertex_index, room.camera_x,
-                 room.camera_y, &room.mouse_x, &room.mouse_y,
-                 static_cast<int32_t>(room.room_width), static_cast<int32_t>(room.room_height),
-                 textures.font, textures.tilesets[room.tileset], &room.pointer_x, &room.pointer_y,
-                 room.mode, room.show_grid, room.show_tiles, room.show_solid, room.show_objects,
+        draw_hud(room.terrain, room.triangle_count, room.vertex_index, room.camera_x, room.camera_y,
+                 &room.mouse_x, &room.mouse_y, static_cast<int32_t>(room.room_width),
+                 static_cast<int32_t>(room.room_height), textures.font,
+                 textures.tilesets[room.tileset], &room.pointer_x, &room.pointer_y, room.mode,
+                 room.show_grid, room.show_tiles, room.show_solid, room.show_objects,
                  room.selected_line, room.palette_open, &room.picked_tile, &room.tileset,
                  room.object_kind);
         break;
@@ -156,13 +158,13 @@ int main(int argc, char** argv) {
     char name[64];
     for (uint8_t mode = MODE_SOLID_MASK; mode <= LAST_MODE; ++mode) {
         std::snprintf(name, sizeof name, "editor_frame/empty_room/%s", MODE_NAMES[mode]);
-        time_in_frames(benchmark::RegisterBenchmark(name, bm_editor_frame, &empty_room_state, mode));
+        time_in_frames(
+            benchmark::RegisterBenchmark(name, bm_editor_frame, &empty_room_state, mode));
         std::snprintf(name, sizeof name, "editor_frame/full_room/%s", MODE_NAMES[mode]);
         time_in_frames(benchmark::RegisterBenchmark(name, bm_editor_frame, &full_room_state, mode));
     }
-    time_in_frames(
-        benchmark::RegisterBenchmark("editor_frame/full_room/layers_only", bm_room_layers,
-                                     &full_room_state));
+    time_in_frames(benchmark::RegisterBenchmark("editor_frame/full_room/layers_only",
+                                                bm_room_layers, &full_room_state));
     static const char* const PART_NAMES[] = {"terrain", "tiles", "objects", "display"};
     for (Part part : {Part::Terrain, Part::Tiles, Part::Objects, Part::Display}) {
         std::snprintf(name, sizeof name, "editor_part/full_room/%s",

@@ -221,12 +221,12 @@ int main(int argc, char** argv) {
     time_in_frames(benchmark::RegisterBenchmark("game_frame/tile_layer", bm_tile_layer));
     time_in_frames(benchmark::RegisterBenchmark("game_frame/clear_and_swap", bm_clear_and_swap));
     prepare_tile_quads();
-    time_in_frames(benchmark::RegisterBenchmark("tile_quads/one_batch", bm_tile_quads,
-                                                QuadWork::OneBatch));
+    time_in_frames(
+        benchmark::RegisterBenchmark("tile_quads/one_batch", bm_tile_quads, QuadWork::OneBatch));
     time_in_frames(benchmark::RegisterBenchmark("tile_quads/begin_end_each", bm_tile_quads,
                                                 QuadWork::BeginEndEach));
-    time_in_frames(benchmark::RegisterBenchmark("tile_quads/bind_each", bm_tile_quads,
-                                                QuadWork::BindEach));
+    time_in_frames(
+        benchmark::RegisterBenchmark("tile_quads/bind_each", bm_tile_quads, QuadWork::BindEach));
     time_in_frames(benchmark::RegisterBenchmark("tile_quads/bind_and_matrix_read_each",
                                                 bm_tile_quads, QuadWork::BindAndMatrixReadEach));
     time_in_frames(

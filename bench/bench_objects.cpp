@@ -47,7 +47,14 @@ void settle(Level* level) {
     }
 }
 
-bool is_jump_frame(int frame);
+bool is_jump_frame(int frame) {
+    for (int jump_frame : JUMP_FRAMES) {
+        if (frame == jump_frame) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool box_fits(const Level& level, int x, int y) {
     int32_t rows[4];
@@ -73,7 +80,8 @@ bool place_player_in_sight(Level* level) {
                 continue;
             }
             if (line_free(level->terrain, eye_x, eye_y, static_cast<uint32_t>(x),
-                          static_cast<uint32_t>(y), static_cast<uint32_t>(dog.get_my_triangle(0)))) {
+                          static_cast<uint32_t>(y),
+                          static_cast<uint32_t>(dog.get_my_triangle(0)))) {
                 level->player_in_sight = player;
                 level->player_in_sight.set_xy(x, y);
                 level->player_in_sight.set_my_triangles(level->terrain, level->triangle_count);
@@ -128,15 +136,6 @@ bool prepare_levels() {
         any = true;
     }
     return any;
-}
-
-bool is_jump_frame(int frame) {
-    for (int jump_frame : JUMP_FRAMES) {
-        if (frame == jump_frame) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Time per frame, for the summary's ratio to the frame budget.

@@ -82,7 +82,9 @@ void put_triangle(Room* room, Vertex a, Vertex b, Vertex c) {
     ++room->triangle_count;
 }
 
-Vertex lattice_vertex(uint32_t i, uint32_t j) { return {lattice_x[i][j], lattice_y[i][j]}; }
+Vertex lattice_vertex(uint32_t i, uint32_t j) {
+    return {lattice_x[i][j], lattice_y[i][j]};
+}
 
 // Two triangles per open cell, column by column, until `triangles` exist.
 void emit_triangles(uint32_t columns, uint32_t rows, uint32_t triangles, Lcg* random, Room* room) {
@@ -141,10 +143,9 @@ bool load_room_file(const char* path, Room* room) {
 }
 
 bool recompute_neighbours(Room* room) {
-    const size_t length = encode_level(room->terrain, room->triangle_count, room->room_width,
-                                       room->room_height, room->tiles,
-                                       static_cast<int8_t>(room->tileset), room->objects, 0,
-                                       scratch_bytes, sizeof scratch_bytes);
+    const size_t length = encode_level(
+        room->terrain, room->triangle_count, room->room_width, room->room_height, room->tiles,
+        static_cast<int8_t>(room->tileset), room->objects, 0, scratch_bytes, sizeof scratch_bytes);
     if (length == 0) {
         return false;
     }

@@ -148,9 +148,9 @@ bool prepare_rooms() {
 
 // Time per item, for the summary's ratio to the frame budget.
 void count_items(benchmark::State& state, int64_t items_per_iteration) {
-    state.counters["per_item"] = benchmark::Counter(
-        static_cast<double>(items_per_iteration),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_item"] = benchmark::Counter(static_cast<double>(items_per_iteration),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
 }
 
 void bm_in_triangle(benchmark::State& state) {
@@ -287,7 +287,7 @@ void register_room(const BenchRoom* bench_room) {
     std::printf("%s: %u triangles, %d steps agree %.4f\n", bench_room->name,
                 bench_room->room.triangle_count - 1, bench_room->step_count,
                 agreement<Step, walk_step, scan_step>(bench_room->room, bench_room->steps,
-                                                       bench_room->step_count));
+                                                      bench_room->step_count));
     for (int kind = 0; kind < PATH_KINDS; ++kind) {
         std::snprintf(name, sizeof name, "path_walk/%s/%d", bench_room->name, PATH_LENGTHS[kind]);
         benchmark::RegisterBenchmark(name, bm_paths<walk_path>, bench_room, kind);
@@ -295,8 +295,8 @@ void register_room(const BenchRoom* bench_room) {
         benchmark::RegisterBenchmark(name, bm_paths<scan_path>, bench_room, kind);
         std::printf("%s: %d paths of %d px agree %.4f\n", bench_room->name,
                     bench_room->path_count[kind], PATH_LENGTHS[kind],
-                    agreement<Path, walk_path, scan_path>(
-                        bench_room->room, bench_room->paths[kind], bench_room->path_count[kind]));
+                    agreement<Path, walk_path, scan_path>(bench_room->room, bench_room->paths[kind],
+                                                          bench_room->path_count[kind]));
     }
 }
 

@@ -29,12 +29,9 @@ constexpr FillRule FILL_RULES[] = {
     {pattern(1, 1, 1, 0, 0, 1), 1, 4},  // floor through the lower half
     {pattern(1, 1, 0, 0, 0, 0), 6, 5},  // floor through the upper half
     {pattern(0, 0, 1, 1, 1, 1), 24, 4}, // ceiling through the upper half
-    {pattern(0, 1, 1, 0, 0, 0), 39, 0},
-    {pattern(0, 1, 0, 0, 0, 0), 40, 3},
-    {pattern(1, 1, 1, 0, 0, 0), 44, 2},
-    {pattern(1, 0, 0, 0, 0, 1), 47, 0},
-    {pattern(1, 0, 0, 0, 0, 0), 48, 3},
-    {pattern(1, 1, 0, 0, 0, 1), 52, 3},
+    {pattern(0, 1, 1, 0, 0, 0), 39, 0}, {pattern(0, 1, 0, 0, 0, 0), 40, 3},
+    {pattern(1, 1, 1, 0, 0, 0), 44, 2}, {pattern(1, 0, 0, 0, 0, 1), 47, 0},
+    {pattern(1, 0, 0, 0, 0, 0), 48, 3}, {pattern(1, 1, 0, 0, 0, 1), 52, 3},
 };
 
 struct Probe {
@@ -154,7 +151,8 @@ static uint8_t lattice_pattern(uint32_t column, uint32_t row) {
 
 void fill_tiles_scanning(TileColumn* tiles, uint32_t room_width, uint32_t room_height,
                          const Triangle* terrain, uint32_t triangle_count) {
-    const uint32_t columns = static_cast<uint32_t>(gmath::min(2, room_width / TILE_SIZE, TILE_COLUMNS));
+    const uint32_t columns =
+        static_cast<uint32_t>(gmath::min(2, room_width / TILE_SIZE, TILE_COLUMNS));
     const uint32_t rows = static_cast<uint32_t>(gmath::min(2, room_height / TILE_SIZE, TILE_ROWS));
     const uint32_t count = static_cast<uint32_t>(gmath::min(2, triangle_count, TERRAIN_ROWS));
     for (uint32_t column = 0; column < columns; ++column) {
@@ -168,7 +166,8 @@ void fill_tiles_scanning(TileColumn* tiles, uint32_t room_width, uint32_t room_h
 
 void fill_tiles_indexed(TileColumn* tiles, uint32_t room_width, uint32_t room_height,
                         const Triangle* terrain, uint32_t triangle_count) {
-    const uint32_t columns = static_cast<uint32_t>(gmath::min(2, room_width / TILE_SIZE, TILE_COLUMNS));
+    const uint32_t columns =
+        static_cast<uint32_t>(gmath::min(2, room_width / TILE_SIZE, TILE_COLUMNS));
     const uint32_t rows = static_cast<uint32_t>(gmath::min(2, room_height / TILE_SIZE, TILE_ROWS));
     const uint32_t count = static_cast<uint32_t>(gmath::min(2, triangle_count, TERRAIN_ROWS));
     std::memset(open_probe, 0, sizeof open_probe);

@@ -46,10 +46,12 @@ def main(paths):
         except (OSError, ValueError) as error:
             print(f"skipping {path}: {error}")
             continue
+        # Results of a run with the renderer on one thread carry its mark.
+        mark = "one_thread:" if "one_thread" in path else ""
         for run in data.get("benchmarks", []):
             if run.get("run_type") == "aggregate" or "error_occurred" in run:
                 continue
-            name = run["name"].replace("/real_time", "")
+            name = mark + run["name"].replace("/real_time", "")
             items[name] = item_seconds(run)
     if not items:
         print("no results")
@@ -67,7 +69,7 @@ def main(paths):
                 continue
             other = plain + name[len(fast):]
             if other in items and seconds > 0:
-                print(f"  {name:<{width}} {items[other] / seconds:10.1f} x faster than {other}")
+                print(f"  {name:<{width}} {items[other] / seconds:10.1f} x as fast as {other}")
     return 0
 
 

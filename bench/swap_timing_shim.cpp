@@ -1,7 +1,9 @@
 // Measures a real program's frame pacing from outside: preloaded with
-// LD_PRELOAD, it wraps SDL_GL_SwapBuffers and writes one line per swap, the
-// monotonic clock in nanoseconds, to the file named by SWAP_LOG. The programs
-// swap once per frame, so the gaps between lines are the frame times.
+// LD_PRELOAD, it wraps SDL_GL_SwapBuffers and writes one line per swap to the
+// file named by SWAP_LOG: the monotonic clock in nanoseconds, and how many
+// heap allocations (malloc, calloc, realloc and the aligned forms, from any
+// thread and any library) the process has made so far. The programs swap
+// once per frame, so the gaps between lines are the frame times.
 //
 //   SWAP_LOG=swaps.txt LD_PRELOAD=libswap_timing_shim.so build/game/game
 //
@@ -11,17 +13,29 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+// The C library's allocator under its own names.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* pointer, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+}
 
 namespace {
 
 using SwapBuffers = void (*)();
 
 constexpr size_t BUFFER_BYTES = 4096;
-// Room left for one more line: 20 digits and a newline.
-constexpr size_t LINE_BYTES = 24;
+// Room left for one more line: two numbers of 20 digits, a space, a newline.
+constexpr size_t LINE_BYTES = 48;
+
+std::atomic<unsigned long long> allocations{0};
 
 char buffer[BUFFER_BYTES];
 size_t buffered = 0;
@@ -60,8 +74,9 @@ void record_swap() {
     const unsigned long long nanoseconds =
         static_cast<unsigned long long>(now.tv_sec) * 1000000000ull +
         static_cast<unsigned long long>(now.tv_nsec);
-    buffered += static_cast<size_t>(
-        std::snprintf(buffer + buffered, BUFFER_BYTES - buffered, "%llu\n", nanoseconds));
+    buffered += static_cast<size_t>(std::snprintf(buffer + buffered, BUFFER_BYTES - buffered,
+                                                  "%llu %llu\n", nanoseconds,
+                                                  allocations.load(std::memory_order_relaxed)));
     if (BUFFER_BYTES - buffered < LINE_BYTES) {
         flush_buffer();
     }
@@ -79,7 +94,44 @@ __attribute__((destructor)) void flush_at_exit() {
 
 } // namespace
 
-extern "C" void SDL_GL_SwapBuffers() {
+extern "C" {
+
+void* malloc(size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+
+void* calloc(size_t count, size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+
+void* realloc(void* pointer, size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(pointer, size);
+}
+
+void* memalign(size_t alignment, size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, size);
+}
+
+void* aligned_alloc(size_t alignment, size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, size);
+}
+
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    void* pointer = __libc_memalign(alignment, size);
+    if (pointer == nullptr) {
+        return ENOMEM;
+    }
+    *out = pointer;
+    return 0;
+}
+
+void SDL_GL_SwapBuffers() {
     static const SwapBuffers real_swap =
         reinterpret_cast<SwapBuffers>(dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers"));
     if (real_swap != nullptr) {
@@ -87,3 +139,5 @@ extern "C" void SDL_GL_SwapBuffers() {
     }
     record_swap();
 }
+
+} // extern "C"

@@ -6,6 +6,9 @@
 #include <GL/glu.h>
 #include <SDL.h>
 
+const char* const TILESET_FILES[TILESET_COUNT] = {"resources/cave_tiles.tga",
+                                                  "resources/jungle_tiles.tga"};
+
 namespace {
 constexpr int RGB_BITS = 24;
 constexpr int RGBA_BITS = 32;

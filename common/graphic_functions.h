@@ -8,9 +8,13 @@
 constexpr int WINDOW_WIDTH = 640;
 constexpr int WINDOW_HEIGHT = 480;
 
-// A tileset is one strip of 64 cells of 16 x 16 pixels.
+// Both programs know two tilesets, cave (0) and jungle (1); a tileset is
+// one strip of 64 cells of 16 x 16 pixels.
+constexpr uint32_t TILESET_COUNT = 2;
 constexpr uint32_t TILESET_TEXTURE_WIDTH = 1024;
 constexpr uint32_t TILESET_TEXTURE_HEIGHT = 16;
+// "resources/cave_tiles.tga" and "resources/jungle_tiles.tga", by index.
+extern const char* const TILESET_FILES[TILESET_COUNT];
 
 // The fixed OpenGL state: blending, a 640 x 480 view with y down.
 void OpenGL_init();

@@ -55,7 +55,7 @@ void Draw_Texture(uint32_t texture, int32_t x, int32_t y, uint8_t frame_width, u
 }
 
 void draw_tiles(const TileColumn* tiles, const uint32_t* tileset_textures, int8_t tileset) {
-    if (tileset < 0 || tileset >= TILESET_COUNT) {
+    if (tileset < 0 || static_cast<uint32_t>(tileset) >= TILESET_COUNT) {
         return;
     }
     const uint32_t texture = tileset_textures[tileset];

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-constexpr int8_t TILESET_COUNT = 2;
-
 // Draws cell `frame` of a strip texture as one upright, unmirrored quad with
 // its top-left corner at (x, y) under the current matrices. Uses the current
 // colour; leaves texturing on and the texture bound.

@@ -20,7 +20,9 @@ constexpr size_t HEIGHT_FIELD = 14;
 constexpr size_t PIXEL_DEPTH_BYTE = 16;
 constexpr size_t DESCRIPTOR_BYTE = 17;
 
-constexpr uint8_t MAX_COLOUR_MAP_TYPE = 1;
+constexpr uint8_t NO_COLOUR_MAP = 0;
+constexpr uint8_t COLOUR_MAP_PRESENT = 1;
+constexpr uint8_t MAX_COLOUR_MAP_TYPE = COLOUR_MAP_PRESENT;
 constexpr int8_t MAX_IMAGE_TYPE = 11;
 constexpr uint8_t MAX_DESCRIPTOR = 32;
 constexpr uint8_t TOP_FIRST_BIT = 0x20;
@@ -49,8 +51,33 @@ size_t after_id_field(const unsigned char* file_data) {
     return HEADER_SIZE + file_data[ID_LENGTH_BYTE];
 }
 
+// The four image types decoded: colour-mapped or true colour, each stored
+// raw or run-length-encoded.
+struct ImageKind {
+    int8_t type;
+    bool mapped;
+    bool run_length;
+};
+
+constexpr ImageKind IMAGE_KINDS[] = {
+    {TYPE_MAPPED, true, false},
+    {TYPE_TRUE_COLOUR, false, false},
+    {TYPE_MAPPED_RLE, true, true},
+    {TYPE_TRUE_COLOUR_RLE, false, true},
+};
+
+// nullptr for a type this loader does not decode.
+const ImageKind* kind_of(int8_t type) {
+    for (const ImageKind& kind : IMAGE_KINDS) {
+        if (kind.type == type) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
 size_t pixel_data_offset(const unsigned char* file_data) {
-    const bool mapped = file_data[COLOUR_MAP_TYPE_BYTE] == 1;
+    const bool mapped = file_data[COLOUR_MAP_TYPE_BYTE] == COLOUR_MAP_PRESENT;
     return after_id_field(file_data) + (mapped ? PALETTE_SIZE : 0);
 }
 
@@ -87,7 +114,28 @@ int TGAImg::Load(const char* path) {
     image = nullptr;
     delete[] palette;
     palette = nullptr;
+    const int read = ReadFile(path);
+    if (read != TGA_OK) {
+        return read;
+    }
+    const int header = ReadHeader();
+    if (header != TGA_OK) {
+        return header;
+    }
+    const int decoded = DecodePixels();
+    if (decoded != TGA_OK) {
+        return decoded;
+    }
+    if ((file_data[DESCRIPTOR_BYTE] & TOP_FIRST_BIT) == 0) {
+        FlipImg();
+    }
+    delete[] file_data;
+    file_data = nullptr;
+    file_length = 0;
+    return TGA_OK;
+}
 
+int TGAImg::ReadFile(const char* path) {
     std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
     if (file == nullptr) {
         return TGA_NO_FILE;
@@ -115,80 +163,37 @@ int TGAImg::Load(const char* path) {
     // Every later check uses what was really read, should the file shrink.
     file_length = std::fread(file_data, 1, static_cast<size_t>(length), file);
     std::fclose(file);
+    return TGA_OK;
+}
 
-    const int header = ReadHeader();
-    if (header != TGA_OK) {
-        return header;
-    }
-
-    const uint64_t id_length = file_data[ID_LENGTH_BYTE];
-    const uint8_t colour_map_type = file_data[COLOUR_MAP_TYPE_BYTE];
-    int pixels = TGA_OK;
-    int colours = TGA_OK;
-    switch (image_type) {
-    case TYPE_MAPPED:
-        if (id_length + image_size + HEADER_SIZE + PALETTE_SIZE > file_length ||
-            colour_map_type != 1) {
-            return TGA_BAD_DATA;
-        }
-        // The 256-entry map is addressed by one index byte per pixel.
-        if (bpp != INDEX_BITS) {
-            return TGA_UNSUPPORTED;
-        }
-        pixels = LoadRawData();
-        colours = pixels == TGA_OK ? LoadTgaPalette() : TGA_OK;
-        break;
-    case TYPE_TRUE_COLOUR:
-        if (id_length + image_size + HEADER_SIZE > file_length || colour_map_type != 0) {
-            return TGA_BAD_DATA;
-        }
-        // BGRtoRGB and the texture upload need pixels of at least 3 bytes.
-        if (bpp < MIN_TRUE_COLOUR_BITS) {
-            return TGA_UNSUPPORTED;
-        }
-        pixels = LoadRawData();
-        if (pixels == TGA_OK) {
-            BGRtoRGB();
-        }
-        break;
-    case TYPE_MAPPED_RLE:
-        if (colour_map_type != 1) {
-            return TGA_BAD_DATA;
-        }
-        if (bpp != INDEX_BITS) {
-            return TGA_UNSUPPORTED;
-        }
-        pixels = LoadTgaRLEData();
-        colours = pixels == TGA_OK ? LoadTgaPalette() : TGA_OK;
-        break;
-    case TYPE_TRUE_COLOUR_RLE:
-        if (colour_map_type != 0) {
-            return TGA_BAD_DATA;
-        }
-        if (bpp < MIN_TRUE_COLOUR_BITS) {
-            return TGA_UNSUPPORTED;
-        }
-        pixels = LoadTgaRLEData();
-        if (pixels == TGA_OK) {
-            BGRtoRGB();
-        }
-        break;
-    default:
+int TGAImg::DecodePixels() {
+    const ImageKind* kind = kind_of(image_type);
+    if (kind == nullptr) {
         return TGA_UNSUPPORTED;
     }
+    // Uncompressed pixels have a known length, which is checked before the
+    // colour-map type.
+    const uint64_t id_length = file_data[ID_LENGTH_BYTE];
+    const uint64_t map_size = kind->mapped ? PALETTE_SIZE : 0;
+    if (!kind->run_length && id_length + image_size + HEADER_SIZE + map_size > file_length) {
+        return TGA_BAD_DATA;
+    }
+    if (file_data[COLOUR_MAP_TYPE_BYTE] != (kind->mapped ? COLOUR_MAP_PRESENT : NO_COLOUR_MAP)) {
+        return TGA_BAD_DATA;
+    }
+    // The 256-entry map is addressed by one index byte per pixel; BGRtoRGB
+    // and the texture upload need true-colour pixels of at least 3 bytes.
+    if (kind->mapped ? bpp != INDEX_BITS : bpp < MIN_TRUE_COLOUR_BITS) {
+        return TGA_UNSUPPORTED;
+    }
+    const int pixels = kind->run_length ? LoadTgaRLEData() : LoadRawData();
     if (pixels != TGA_OK) {
         return pixels;
     }
-    if (colours != TGA_OK) {
-        return colours;
+    if (kind->mapped) {
+        return LoadTgaPalette();
     }
-
-    if ((file_data[DESCRIPTOR_BYTE] & TOP_FIRST_BIT) == 0) {
-        FlipImg();
-    }
-    delete[] file_data;
-    file_data = nullptr;
-    file_length = 0;
+    BGRtoRGB();
     return TGA_OK;
 }
 
@@ -209,7 +214,7 @@ int TGAImg::ReadHeader() {
     if (image_type > MAX_IMAGE_TYPE) {
         return TGA_UNSUPPORTED;
     }
-    if (colour_map_type == 1 && (read_u16(file_data, MAP_FIRST_ENTRY) != 0 ||
+    if (colour_map_type == COLOUR_MAP_PRESENT && (read_u16(file_data, MAP_FIRST_ENTRY) != 0 ||
                                  read_u16(file_data, MAP_LENGTH) != MAP_ENTRIES ||
                                  file_data[MAP_ENTRY_SIZE_BYTE] != MAP_ENTRY_BITS)) {
         return TGA_UNSUPPORTED;

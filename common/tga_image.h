@@ -35,7 +35,11 @@ class TGAImg {
     unsigned char* GetPalette();
 
   private:
+    // Reads the whole file into file_data.
+    int ReadFile(const char* path);
     int ReadHeader();
+    // Checks the header against the image type and decodes pixels and colours.
+    int DecodePixels();
     int LoadRawData();
     int LoadTgaRLEData();
     int LoadTgaPalette();

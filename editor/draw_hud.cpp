@@ -4,6 +4,7 @@
 #include "graphic_functions.h"
 #include "graphic_functions_editor.h"
 #include "hud_layout.h"
+#include "rectangles.h"
 
 #include <GL/gl.h>
 
@@ -48,21 +49,11 @@ static void draw_info_box(const HudView& view, const HudLayout& layout, uint32_t
     const float top = static_cast<float>(view.camera_y);
     set_translucent_fill();
     glBegin(GL_POLYGON);
-    glVertex2f(left, top);
-    glVertex2f(left + INFO_BOX_WIDTH, top);
-    glVertex2f(left + INFO_BOX_WIDTH, top + INFO_BOX_HEIGHT);
-    glVertex2f(left, top + INFO_BOX_HEIGHT);
+    rectangle_vertices(left, top, left + INFO_BOX_WIDTH, top + INFO_BOX_HEIGHT);
     glEnd();
     glColor3f(1.0f, 1.0f, 1.0f);
     draw_lines(layout, 0, HUD_INFO_LINES, font_texture);
     draw_vertex_marks(view.terrain, view.triangle_count, view.vertex_index);
-}
-
-static void quad(float left, float top, float right, float bottom) {
-    glVertex2f(left, top);
-    glVertex2f(right, top);
-    glVertex2f(right, bottom);
-    glVertex2f(left, bottom);
 }
 
 static void draw_panel_background(const HudView& view, const HudLayout& layout) {
@@ -71,9 +62,9 @@ static void draw_panel_background(const HudView& view, const HudLayout& layout) 
     const float left = cx + static_cast<float>(layout.panel_offset);
     set_translucent_fill();
     glBegin(GL_QUADS);
-    quad(left, cy + PANEL_TOP, left + PANEL_WIDTH, cy + WINDOW_HEIGHT);
+    rectangle_vertices(left, cy + PANEL_TOP, left + PANEL_WIDTH, cy + WINDOW_HEIGHT);
     if (view.palette_open) {
-        quad(cx, cy + PALETTE_TOP, cx + WINDOW_WIDTH, cy + PALETTE_BOTTOM);
+        rectangle_vertices(cx, cy + PALETTE_TOP, cx + WINDOW_WIDTH, cy + PALETTE_BOTTOM);
     }
     glEnd();
 }
@@ -84,15 +75,10 @@ static void draw_panel_background(const HudView& view, const HudLayout& layout) 
 static void draw_palette_outline(uint32_t left, uint32_t top) {
     const float x0 = static_cast<float>(left) - 0.5f;
     const float y0 = static_cast<float>(top) - 0.5f;
-    const float x1 = x0 + PALETTE_TILE_SIZE + 1.0f;
-    const float y1 = y0 + PALETTE_TILE_SIZE + 1.0f;
     glDisable(GL_TEXTURE_2D);
     glColor3f(0.0f, 1.0f, 0.0f);
     glBegin(GL_LINE_LOOP);
-    glVertex2f(x0, y0);
-    glVertex2f(x1, y0);
-    glVertex2f(x1, y1);
-    glVertex2f(x0, y1);
+    rectangle_vertices(x0, y0, x0 + PALETTE_TILE_SIZE + 1.0f, y0 + PALETTE_TILE_SIZE + 1.0f);
     glEnd();
 }
 

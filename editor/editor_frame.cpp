@@ -5,6 +5,7 @@
 #include "graphic_functions.h"
 #include "graphic_functions_editor.h"
 #include "hud_layout.h"
+#include "rectangles.h"
 #include "terrain_functions.h"
 
 #include <GL/gl.h>
@@ -17,12 +18,14 @@ constexpr int32_t MARKER_HALF = MARKER_SIZE / 2;
 
 bool load_editor_textures(EditorTextures* textures) {
     textures->font = LoadTexture("resources/bitmap_font.tga");
-    textures->tilesets[0] = LoadTexture("resources/cave_tiles.tga");
-    textures->tilesets[1] = LoadTexture("resources/jungle_tiles.tga");
+    bool tilesets_loaded = true;
+    for (uint32_t index = 0; index < TILESET_COUNT; ++index) {
+        textures->tilesets[index] = LoadTexture(TILESET_FILES[index]);
+        tilesets_loaded = tilesets_loaded && textures->tilesets[index] != 0;
+    }
     textures->objects[OBJECT_ENEMY_DOG] = LoadTexture("resources/enemy_dog.tga");
     textures->objects[OBJECT_GO_TO_ROOM] = LoadTexture("resources/gotoroom.tga");
-    return textures->font != 0 && textures->tilesets[0] != 0 && textures->tilesets[1] != 0 &&
-           textures->objects[OBJECT_ENEMY_DOG] != 0;
+    return textures->font != 0 && tilesets_loaded && textures->objects[OBJECT_ENEMY_DOG] != 0;
 }
 
 static void set_view_projection(uint32_t camera_x, uint32_t camera_y) {
@@ -65,10 +68,7 @@ static void draw_object_marker(uint32_t texture, int32_t x, int32_t y) {
     glDisable(GL_TEXTURE_2D);
     glColor3f(1.0f, 0.5f, 0.0f);
     glBegin(GL_LINE_LOOP);
-    glVertex2f(left, top);
-    glVertex2f(left + size, top);
-    glVertex2f(left + size, top + size);
-    glVertex2f(left, top + size);
+    rectangle_vertices(left, top, left + size, top + size);
     glEnd();
     glColor3f(1.0f, 1.0f, 1.0f);
 }
@@ -114,7 +114,7 @@ void draw_room_layers(const EditorState& state, const EditorTextures& textures) 
     draw_cursor_preview(state, textures);
 }
 
-static void draw_display(EditorState* state, const EditorTextures& textures) {
+void draw_display(EditorState* state, const EditorTextures& textures) {
     draw_hud(state->terrain, state->triangle_count, state->vertex_index, state->camera_x,
              state->camera_y, &state->mouse_x, &state->mouse_y,
              static_cast<int32_t>(state->room_width), static_cast<int32_t>(state->room_height),

@@ -3,15 +3,16 @@
 #pragma once
 
 #include "editor_state.h"
+#include "graphic_functions.h"
 
 #include <SDL.h>
 #include <cstdint>
 
 struct EditorTextures {
     uint32_t font = 0;
-    uint32_t tilesets[2] = {};
+    uint32_t tilesets[TILESET_COUNT] = {};
     // Indexed by object kind; 0 is never used.
-    uint32_t objects[3] = {};
+    uint32_t objects[OBJECT_GO_TO_ROOM + 1] = {};
 };
 
 // Loads the five images (font, cave tiles, jungle tiles, enemy dog, room
@@ -38,3 +39,6 @@ bool editor_frame(EditorState* state, const FrameInput& input, const EditorTextu
 
 // Projection, terrain, grid, objects, tiles and the cursor preview.
 void draw_room_layers(const EditorState& state, const EditorTextures& textures);
+
+// draw_hud over the room for this state: sets the pointer and picked tile.
+void draw_display(EditorState* state, const EditorTextures& textures);

@@ -8,8 +8,6 @@
 #include <GL/gl.h>
 
 namespace {
-const char* const TILESET_FILES[TILESET_COUNT] = {"resources/cave_tiles.tga",
-                                                  "resources/jungle_tiles.tga"};
 constexpr uint8_t MOUSE_LEFT = SDL_BUTTON_LEFT;
 constexpr uint8_t MOUSE_RIGHT = SDL_BUTTON_RIGHT;
 // Shots leave from a little above the player's centre.
@@ -176,11 +174,10 @@ bool load_game(GameState* state) {
             return false;
         }
     }
-    // Without its first room there is nothing to play.
-    if (!load_terrain(state->terrain, &state->triangle_count, &state->room_width,
-                      &state->room_height, state->tiles, &state->tileset, state->level_index)) {
-        return false;
-    }
+    // A first level that cannot be read leaves the room as it is (empty), like
+    // a failed room change: the game keeps running rather than vanishing.
+    load_terrain(state->terrain, &state->triangle_count, &state->room_width, &state->room_height,
+                 state->tiles, &state->tileset, state->level_index);
     mysprite.load();
     mysound.load();
     mysound.play_music(MUSIC_JUNGLE);

@@ -10,8 +10,6 @@
 #include <SDL.h>
 #include <cstdint>
 
-constexpr uint32_t TILESET_COUNT = 2;
-
 struct GameState {
     Triangle terrain[TERRAIN_ROWS] = {};
     uint32_t triangle_count = 1;
@@ -32,8 +30,8 @@ struct GameState {
 };
 
 // Start-up after the window and GL exist: the tilesets, the first level, the
-// sprites, the sounds and the music. False when a tileset or the first level
-// cannot be loaded; a missing sprite image ends the process with status 0.
+// sprites, the sounds and the music. False when a tileset cannot be loaded;
+// a missing sprite image ends the process with status 0.
 bool load_game(GameState* state);
 
 // One frame after the pointer is polled: bullets, dog, exit (with the room

@@ -24,12 +24,16 @@ rm -rf "$results"
 mkdir -p "$results"
 cd "$root"
 
+# run_benchmark NAME [RESULT_NAME [WRAPPER...]]
 run_benchmark() {
     local name=$1
+    local result=${2:-$1}
     shift
-    echo "== $name"
+    shift || true
+    echo "== $result"
     "$@" "$build/tools/$name" --benchmark_min_time="$min_time" \
-        --benchmark_out="$results/$name.json" --benchmark_out_format=json
+        --benchmark_out="$results/$result.json" --benchmark_out_format=json |
+        tee "$results/$result.txt"
 }
 
 # The drawing runs and the real programs: software rendering, and a silent
@@ -40,8 +44,14 @@ export SDL_AUDIODRIVER=dummy
 run_benchmark bench_terrain
 run_benchmark bench_objects
 run_benchmark bench_fill
-run_benchmark bench_game_frame "$root/scripts/with_own_display.sh"
-run_benchmark bench_editor_frame "$root/scripts/with_own_display.sh"
+run_benchmark bench_game_frame bench_game_frame "$root/scripts/with_own_display.sh"
+run_benchmark bench_editor_frame bench_editor_frame "$root/scripts/with_own_display.sh"
+# The same with the renderer on the calling thread alone: the whole cost of
+# the drawing, without the renderer's threads and whatever else the machine
+# is running at the time.
+for name in bench_game_frame bench_editor_frame; do
+    LP_NUM_THREADS=0 run_benchmark "$name" "${name}_one_thread" "$root/scripts/with_own_display.sh"
+done
 
 shim="$build/tools/libswap_timing_shim.so"
 for program in game editor; do
@@ -52,5 +62,13 @@ for program in game editor; do
 done
 
 echo "== summary"
-python3 "$root/bench/summarise.py" "$results"/bench_*.json | tee "$results/summary.txt"
-cat "$results"/*_session.txt | tee -a "$results/summary.txt"
+{
+    echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+    python3 "$root/bench/summarise.py" "$results"/bench_*.json
+    echo
+    # What the scripted cases did: walk and scan agreeing, the fills
+    # identical, the player and the dog really moving.
+    grep -h -e "agree" -e "identical" -e "runs from" "$results"/bench_*.txt
+    echo
+    cat "$results"/*_session.txt
+} | tee "$results/summary.txt"

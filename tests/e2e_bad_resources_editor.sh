@@ -2,7 +2,8 @@
 # The real editor facing broken files, in working folders of its own (run it
 # through scripts/with_own_display.sh):
 #   - "output" missing or damaged in any of several ways: Space keeps the room
-#     on screen exactly as it was, while an intact "output" replaces it;
+#     on screen exactly as it was, while an intact "output" replaces it; one
+#     whose objects lie far outside any room leaves the editor running;
 #   - the font, either tileset or the dog marker missing: the editor ends at
 #     start with status 0; the exit marker missing: it runs on.
 #   e2e_bad_resources_editor.sh EDITOR_BINARY
@@ -96,6 +97,10 @@ elif how == "bad_tileset":
     data = intact[:at] + b"\x07" + intact[at + 1:]
 elif how == "garbage":
     data = bytes((i * 131 + 7) % 256 for i in range(5000))
+elif how == "far_objects":       # an empty room whose objects lie far outside any room
+    data = (struct.pack("<3I", 640, 480, 1) + b"\x00" + bytes(40 * 30)
+            + struct.pack("<3I", 1, 0x80000000, 0x80000005)
+            + struct.pack("<3I", 2, 0x7FFFFFFF, 100))
 else:
     raise SystemExit("unknown damage " + how)
 open(path, "wb").write(data)
@@ -131,6 +136,15 @@ for how in missing empty header_only cut_in_rows cut_in_tiles too_many_rows too_
     check "Space with \"output\" $how keeps the room ($changed% of the picture changed)" \
         "$(below "$changed" 0.5 && echo true || echo false)"
 done
+# Objects far outside every room must neither be drawn with overflowing
+# coordinates nor end the editor, whether the file is refused or read.
+damaged_level "$folder/output" far_objects
+xdotool key space
+settle
+xdotool key space
+settle
+check "Space with objects far outside the room leaves the editor running" \
+    "$(kill -0 "$pid" 2>/dev/null && echo true || echo false)"
 cp "$root/resources/level0" "$folder/output"
 xdotool key space
 settle

@@ -45,25 +45,6 @@ std::vector<Rgba> read_window() {
     return top_down;
 }
 
-TempDir::TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "graphics_test_XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) {
-        path = pattern;
-    }
-}
-
-TempDir::~TempDir() {
-    if (!path.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-}
-
-std::string TempDir::file(const std::string& name) const {
-    return path + "/" + name;
-}
-
 void write_true_colour_tga(const std::string& path, int width, int height, int bpp,
                            const std::vector<Rgba>& pixels) {
     std::vector<uint8_t> bytes(18, 0);
@@ -165,6 +146,14 @@ uint8_t test_tile_code(uint32_t column, uint32_t row) {
     return static_cast<uint8_t>((column * 7 + row * 3) % 64);
 }
 
+void fill_test_tiles(TileColumn* tiles) {
+    for (uint32_t column = 0; column < TILE_COLUMNS; ++column) {
+        for (uint32_t row = 0; row < TILE_ROWS; ++row) {
+            tiles[column][row] = test_tile_code(column, row);
+        }
+    }
+}
+
 void expect_tiles_seen(const TileColumn* tiles, int camera_x, int camera_y, int variant) {
     const std::vector<Rgba> window = read_window();
     int checked = 0;
@@ -231,4 +220,16 @@ void GlWindowTest::SetUp() {
     glDisable(GL_TEXTURE_2D);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void StripTextureTest::SetUp() {
+    GlWindowTest::SetUp();
+    strip = load_quadrant_texture(dir, STRIP_CELLS, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT,
+                                  STRIP_HEIGHT);
+    ASSERT_NE(strip, 0u);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void StripTextureTest::TearDown() {
+    glDeleteTextures(1, &strip);
 }

@@ -3,6 +3,7 @@
 // with glReadPixels. Also writes small TGA files for test textures.
 #pragma once
 
+#include "fixtures/common/temp_dir.h"
 #include "room.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ struct Rgba {
 std::ostream& operator<<(std::ostream& out, const Rgba& colour);
 
 constexpr Rgba BLACK = {0, 0, 0, 255};
+constexpr Rgba WHITE = {255, 255, 255, 255};
 
 // Colour channels within `tolerance` of each other; alpha is not compared,
 // since the window may have no alpha channel.
@@ -28,19 +30,6 @@ Rgba read_pixel(int x, int y);
 
 // Reads the whole 640 x 480 back buffer, row 0 at the top.
 std::vector<Rgba> read_window();
-
-// A fresh directory for test files, removed with everything in it.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const;
-
-  private:
-    std::string path;
-};
 
 // Writes an uncompressed true-colour TGA (bpp 24 or 32) with rows stored
 // from the top; `pixels` holds width x height colours, row 0 at the top.
@@ -76,6 +65,8 @@ Rgba tile_colour(int code, int variant);
 uint32_t load_test_tileset(const TempDir& dir, int variant);
 // A tile code for every cell that differs from its neighbours'.
 uint8_t test_tile_code(uint32_t column, uint32_t row);
+// Sets every cell of the map to its test_tile_code.
+void fill_test_tiles(TileColumn* tiles);
 // Checks the centre of every tile cell that the view at the camera shows
 // whole against its code's colour (codes above 63 as code 63).
 void expect_tiles_seen(const TileColumn* tiles, int camera_x, int camera_y, int variant);
@@ -91,4 +82,24 @@ class GlWindowTest : public ::testing::Test {
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
+};
+
+// The quadrant strip that StripTextureTest loads: its cells are wider than
+// high, so a rotation that swapped the sides would show, and the texture is
+// higher than a cell, so a cell's bottom edge must come from frame_height /
+// texture_height.
+constexpr int STRIP_CELLS = 4;
+constexpr int STRIP_CELL_WIDTH = 16;
+constexpr int STRIP_CELL_HEIGHT = 12;
+constexpr int STRIP_WIDTH = STRIP_CELLS * STRIP_CELL_WIDTH;
+constexpr int STRIP_HEIGHT = 16;
+
+// A GlWindowTest with that strip loaded (and unbound) for every case.
+class StripTextureTest : public GlWindowTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TempDir dir;
+    uint32_t strip = 0;
 };

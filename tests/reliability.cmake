@@ -17,6 +17,11 @@ endfunction()
 # Frames per run under the sanitizers, which slow the logic several times.
 add_soak_test(test_soak_game test_soak_game.cpp 25000 game_logic)
 add_soak_test(test_soak_editor test_soak_editor.cpp 50000 editor_logic)
+# What the game's soak once found, kept as a test of its own beside the runs.
+set_tests_properties(test_soak_game PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;GTEST_FILTER=ShippedRooms*")
+add_test(NAME test_soak_game_findings COMMAND test_soak_game --gtest_filter=GameSoakFindings.*
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(test_soak_game_findings PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 
 # Damaged resources met by the game's own code: levels, sounds and sprite
 # images (the last need a GL context, hence the shared display).

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr Rgba WHITE = {255, 255, 255, 255};
-
 // One suite for all drawing cases, so the program opens a single window.
 using WorldDrawing = GlWindowTest;
 

@@ -13,41 +13,29 @@
 
 namespace {
 
-constexpr int CELLS = 4;
-constexpr int CELL_WIDTH = 16;
-constexpr int CELL_HEIGHT = 12;
-constexpr int STRIP_WIDTH = CELLS * CELL_WIDTH;
-constexpr int STRIP_HEIGHT = 16;
-constexpr Rgba WHITE = {255, 255, 255, 255};
 constexpr Rgba BLUE = {0, 0, 255, 255};
 
-class EditorDrawing : public GlWindowTest {
-  protected:
-    void SetUp() override {
-        GlWindowTest::SetUp();
-        strip = load_quadrant_texture(dir, CELLS, CELL_WIDTH, CELL_HEIGHT, STRIP_HEIGHT);
-        ASSERT_NE(strip, 0u);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
-    void TearDown() override { glDeleteTextures(1, &strip); }
+using EditorDrawing = StripTextureTest;
 
-    TempDir dir;
-    GLuint strip = 0;
-};
+void expect_window_black() {
+    for (const Rgba& pixel : read_window()) {
+        ASSERT_TRUE(near_colour(pixel, BLACK)) << pixel;
+    }
+}
 
 // The same expectations as the game's unmirrored, unrotated cell.
 TEST_F(EditorDrawing, DrawsTheSameQuadAsTheGameUnmirroredAndUnrotated) {
-    Draw_Texture(strip, 100, 100, CELL_WIDTH, CELL_HEIGHT, STRIP_WIDTH, STRIP_HEIGHT, 1);
-    expect_cell_drawn(upright_placement(100, 100, CELL_WIDTH, CELL_HEIGHT), 1);
+    Draw_Texture(strip, 100, 100, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT, STRIP_WIDTH, STRIP_HEIGHT, 1);
+    expect_cell_drawn(upright_placement(100, 100, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT), 1);
 }
 
 TEST_F(EditorDrawing, FrameIndexSelectsTheCell) {
-    for (int frame = 0; frame < CELLS; ++frame) {
+    for (int frame = 0; frame < STRIP_CELLS; ++frame) {
         SCOPED_TRACE(frame);
         const int x = 40 + 30 * frame;
-        Draw_Texture(strip, x, 200, CELL_WIDTH, CELL_HEIGHT, STRIP_WIDTH, STRIP_HEIGHT,
+        Draw_Texture(strip, x, 200, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT, STRIP_WIDTH, STRIP_HEIGHT,
                      static_cast<uint8_t>(frame));
-        expect_cell_drawn(upright_placement(x, 200, CELL_WIDTH, CELL_HEIGHT), frame);
+        expect_cell_drawn(upright_placement(x, 200, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT), frame);
     }
 }
 
@@ -56,8 +44,8 @@ TEST_F(EditorDrawing, DrawsUnderTheCurrentMatricesAndLeavesThem) {
     glTranslatef(50.0f, 20.0f, 0.0f);
     GLdouble before[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, before);
-    Draw_Texture(strip, 100, 100, CELL_WIDTH, CELL_HEIGHT, STRIP_WIDTH, STRIP_HEIGHT, 2);
-    expect_cell_drawn(upright_placement(150, 120, CELL_WIDTH, CELL_HEIGHT), 2);
+    Draw_Texture(strip, 100, 100, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT, STRIP_WIDTH, STRIP_HEIGHT, 2);
+    expect_cell_drawn(upright_placement(150, 120, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT), 2);
     GLdouble after[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, after);
     EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
@@ -72,13 +60,9 @@ TEST_F(EditorDrawing, DrawTilesUsesTheTilesetOfTheIndexInWhite) {
     ASSERT_NE(tilesets[0], 0u);
     ASSERT_NE(tilesets[1], 0u);
     static TileColumn tiles[TILE_COLUMNS] = {};
-    for (uint32_t column = 0; column < TILE_COLUMNS; ++column) {
-        for (uint32_t row = 0; row < TILE_ROWS; ++row) {
-            tiles[column][row] = test_tile_code(column, row);
-        }
-    }
+    fill_test_tiles(tiles);
     tiles[3][7] = 64; // one past the strip: its right edge
-    for (int8_t tileset = 0; tileset < TILESET_COUNT; ++tileset) {
+    for (int8_t tileset = 0; tileset < static_cast<int8_t>(TILESET_COUNT); ++tileset) {
         SCOPED_TRACE(int(tileset));
         glClear(GL_COLOR_BUFFER_BIT);
         glColor3f(0.0f, 1.0f, 0.0f);
@@ -95,9 +79,7 @@ TEST_F(EditorDrawing, DrawTilesWithAnUnknownTilesetDrawsNothing) {
     for (int8_t tileset : {int8_t(-1), int8_t(2), int8_t(127)}) {
         draw_tiles(tiles, tilesets, tileset);
     }
-    for (const Rgba& pixel : read_window()) {
-        ASSERT_TRUE(near_colour(pixel, BLACK)) << pixel;
-    }
+    expect_window_black();
 }
 
 // Two triangles sharing the edge (200, 100)-(100, 200): one white square
@@ -139,9 +121,7 @@ TEST_F(EditorDrawing, TerrainWithoutTrianglesDrawsNothing) {
     std::memcpy(terrain[1], placing, sizeof placing); // still being placed: not drawn
     glEnable(GL_TEXTURE_2D);
     draw_terrain(terrain, 1);
-    for (const Rgba& pixel : read_window()) {
-        ASSERT_TRUE(near_colour(pixel, BLACK)) << pixel;
-    }
+    expect_window_black();
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
 

@@ -14,32 +14,12 @@
 
 namespace {
 
-// The cells of the test strip are wider than high, so a rotation that
-// swapped the sides would show; the texture is higher than a cell, so the
-// bottom edge of a cell must come from frame_height / texture_height.
-constexpr int CELLS = 4;
-constexpr int CELL_WIDTH = 16;
-constexpr int CELL_HEIGHT = 12;
-constexpr int STRIP_WIDTH = CELLS * CELL_WIDTH;
-constexpr int STRIP_HEIGHT = 16;
-
-class GameDrawing : public GlWindowTest {
+class GameDrawing : public StripTextureTest {
   protected:
-    void SetUp() override {
-        GlWindowTest::SetUp();
-        strip = load_quadrant_texture(dir, CELLS, CELL_WIDTH, CELL_HEIGHT, STRIP_HEIGHT);
-        ASSERT_NE(strip, 0u);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
-    void TearDown() override { glDeleteTextures(1, &strip); }
-
     void draw_cell(int32_t x, int32_t y, uint8_t frame, bool unmirrored, int32_t rotation) {
-        Draw_Texture(strip, x, y, CELL_WIDTH, CELL_HEIGHT, STRIP_WIDTH, STRIP_HEIGHT, frame,
-                     unmirrored, rotation);
+        Draw_Texture(strip, x, y, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT, STRIP_WIDTH, STRIP_HEIGHT,
+                     frame, unmirrored, rotation);
     }
-
-    TempDir dir;
-    GLuint strip = 0;
 };
 
 bool matrix_is_identity(GLenum which) {
@@ -120,21 +100,21 @@ TEST_F(GameDrawing, AnyAngleTurnsClockwiseAboutTheTopLeftCorner) {
                 const double cell_x = dx * std::cos(angle) + dy * std::sin(angle);
                 const double cell_y = -dx * std::sin(angle) + dy * std::cos(angle);
                 const Rgba seen = window[py * WINDOW_WIDTH + px];
-                if (cell_x < -MARGIN || cell_x > CELL_WIDTH + MARGIN || cell_y < -MARGIN ||
-                    cell_y > CELL_HEIGHT + MARGIN) {
+                if (cell_x < -MARGIN || cell_x > STRIP_CELL_WIDTH + MARGIN || cell_y < -MARGIN ||
+                    cell_y > STRIP_CELL_HEIGHT + MARGIN) {
                     EXPECT_TRUE(near_colour(seen, BLACK)) << px << "," << py << " " << seen;
                     continue;
                 }
-                const bool clear_of_borders = cell_x > MARGIN && cell_x < CELL_WIDTH - MARGIN &&
-                                              cell_y > MARGIN && cell_y < CELL_HEIGHT - MARGIN &&
-                                              std::abs(cell_x - CELL_WIDTH / 2) > MARGIN &&
-                                              std::abs(cell_y - CELL_HEIGHT / 2) > MARGIN;
+                const bool clear_of_borders = cell_x > MARGIN && cell_x < STRIP_CELL_WIDTH - MARGIN &&
+                                              cell_y > MARGIN && cell_y < STRIP_CELL_HEIGHT - MARGIN &&
+                                              std::abs(cell_x - STRIP_CELL_WIDTH / 2) > MARGIN &&
+                                              std::abs(cell_y - STRIP_CELL_HEIGHT / 2) > MARGIN;
                 if (!clear_of_borders) {
                     continue;
                 }
                 // Mirrored and turned: flipped top to bottom.
-                const bool lower = (cell_y > CELL_HEIGHT / 2) != !c.unmirrored;
-                const int quadrant = (lower ? 2 : 0) + (cell_x > CELL_WIDTH / 2 ? 1 : 0);
+                const bool lower = (cell_y > STRIP_CELL_HEIGHT / 2) != !c.unmirrored;
+                const int quadrant = (lower ? 2 : 0) + (cell_x > STRIP_CELL_WIDTH / 2 ? 1 : 0);
                 EXPECT_TRUE(near_colour(seen, quadrant_colour(2, quadrant)))
                     << px << "," << py << " " << seen << " expected quadrant " << quadrant;
                 ++inside;
@@ -145,11 +125,11 @@ TEST_F(GameDrawing, AnyAngleTurnsClockwiseAboutTheTopLeftCorner) {
 }
 
 TEST_F(GameDrawing, FrameIndexSelectsTheCell) {
-    for (int frame = 0; frame < CELLS; ++frame) {
+    for (int frame = 0; frame < STRIP_CELLS; ++frame) {
         SCOPED_TRACE(frame);
         const int x = 40 + 30 * frame;
         draw_cell(x, 200, static_cast<uint8_t>(frame), true, 0);
-        expect_cell_drawn(upright_placement(x, 200, CELL_WIDTH, CELL_HEIGHT), frame);
+        expect_cell_drawn(upright_placement(x, 200, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT), frame);
     }
 }
 
@@ -182,7 +162,7 @@ TEST_F(GameDrawing, DrawsAtRoomCoordinatesWhateverModelviewWasLeft) {
     glTranslatef(37.0f, 11.0f, 0.0f);
     glRotatef(20.0f, 0.0f, 0.0f, 1.0f);
     draw_cell(100, 100, 1, true, 0);
-    expect_cell_drawn(upright_placement(100, 100, CELL_WIDTH, CELL_HEIGHT), 1);
+    expect_cell_drawn(upright_placement(100, 100, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT), 1);
     EXPECT_TRUE(matrix_is_identity(GL_MODELVIEW_MATRIX));
 }
 
@@ -207,11 +187,7 @@ TEST_F(GameDrawing, DrawTilesDrawsCellKOfTheStripInWhite) {
     GLuint tileset = load_test_tileset(dir, 0);
     ASSERT_NE(tileset, 0u);
     static TileColumn tiles[TILE_COLUMNS] = {};
-    for (uint32_t column = 0; column < TILE_COLUMNS; ++column) {
-        for (uint32_t row = 0; row < TILE_ROWS; ++row) {
-            tiles[column][row] = test_tile_code(column, row);
-        }
-    }
+    fill_test_tiles(tiles);
     tiles[5][5] = 200; // beyond the strip: clamped to its right edge
     glColor3f(1.0f, 0.0f, 0.0f);
     draw_tiles(tiles, tileset);
@@ -239,11 +215,7 @@ TEST_F(GameDrawing, SetCameraMovesThePicture) {
     GLuint tileset = load_test_tileset(dir, 0);
     ASSERT_NE(tileset, 0u);
     static TileColumn tiles[TILE_COLUMNS] = {};
-    for (uint32_t column = 0; column < TILE_COLUMNS; ++column) {
-        for (uint32_t row = 0; row < TILE_ROWS; ++row) {
-            tiles[column][row] = test_tile_code(column, row);
-        }
-    }
+    fill_test_tiles(tiles);
     int16_t camera_x = 0;
     int16_t camera_y = 0;
     set_camera(1000, camera_x, 800, camera_y, 1280, 960);

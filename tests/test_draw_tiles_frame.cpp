@@ -85,11 +85,7 @@ int main(int argc, char** argv) {
     if (tileset == 0) {
         tileset = load_test_tileset(dir, 0);
     }
-    for (uint32_t column = 0; column < TILE_COLUMNS; ++column) {
-        for (uint32_t row = 0; row < TILE_ROWS; ++row) {
-            tiles[column][row] = test_tile_code(column, row);
-        }
-    }
+    fill_test_tiles(tiles);
     std::fprintf(stderr, "renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

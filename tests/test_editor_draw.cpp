@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr Rgba WHITE = {255, 255, 255, 255};
 constexpr Rgba GREEN = {0, 255, 0, 255};
 constexpr Rgba BLUE = {0, 0, 255, 255};
 // Black at alpha 0.5 over white.
@@ -69,19 +68,14 @@ class EditorDrawing : public GlWindowTest {
     }
 
     // One draw_hud over a white background, with the previous frame's pointer.
-    void draw_display(int32_t previous_x, int32_t previous_y, int32_t mouse_x, int32_t mouse_y) {
+    void show_display(int32_t previous_x, int32_t previous_y, int32_t mouse_x, int32_t mouse_y) {
         glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        EditorState& s = *state_;
-        s.pointer_x = previous_x;
-        s.pointer_y = previous_y;
-        s.mouse_x = mouse_x;
-        s.mouse_y = mouse_y;
-        draw_hud(s.terrain, s.triangle_count, s.vertex_index, s.camera_x, s.camera_y, &s.mouse_x,
-                 &s.mouse_y, static_cast<int32_t>(s.room_width),
-                 static_cast<int32_t>(s.room_height), font_, tileset_, &s.pointer_x, &s.pointer_y,
-                 s.mode, s.show_grid, s.show_tiles, s.show_solid, s.show_objects, s.selected_line,
-                 s.palette_open, &s.picked_tile, &s.tileset, s.object_kind);
+        state_->pointer_x = previous_x;
+        state_->pointer_y = previous_y;
+        state_->mouse_x = mouse_x;
+        state_->mouse_y = mouse_y;
+        draw_display(state_.get(), textures_);
     }
 
     TempDir dir_;
@@ -125,14 +119,14 @@ TEST_F(EditorDrawing, CharactersBelow33DrawNothing) {
 }
 
 TEST_F(EditorDrawing, InformationBoxMovesToOffset560WithThePointerInTheCorner) {
-    draw_display(300, 300, 300, 300);
+    show_display(300, 300, 300, 300);
     expect_pixel(78, 28, TRANSLUCENT_OVER_WHITE);
     expect_pixel(80, 28, WHITE);
     expect_pixel(638, 28, WHITE);
     // "Triangles: 1" starts with glyph 'T'.
     expect_pixel(2, 4, glyph_colour('T' - 33));
 
-    draw_display(40, 10, 300, 300);
+    show_display(40, 10, 300, 300);
     expect_pixel(78, 28, WHITE);
     expect_pixel(560, 28, TRANSLUCENT_OVER_WHITE);
     expect_pixel(639, 29, TRANSLUCENT_OVER_WHITE);
@@ -142,12 +136,12 @@ TEST_F(EditorDrawing, InformationBoxMovesToOffset560WithThePointerInTheCorner) {
 
 TEST_F(EditorDrawing, InformationBoxShowsOnlyInSolidMaskMode) {
     state_->mode = MODE_TILES;
-    draw_display(300, 300, 300, 300);
+    show_display(300, 300, 300, 300);
     expect_pixel(78, 28, WHITE);
 }
 
 TEST_F(EditorDrawing, PanelMovesToOffset480WithThePointerNearIt) {
-    draw_display(300, 300, 300, 200);
+    show_display(300, 300, 300, 200);
     expect_pixel(150, 335, TRANSLUCENT_OVER_WHITE);
     expect_pixel(630, 335, WHITE);
     // " Tileset: 0": the marker space draws nothing, then 'T'.
@@ -156,14 +150,14 @@ TEST_F(EditorDrawing, PanelMovesToOffset480WithThePointerNearIt) {
     // "-Mode: ..." carries the marker glyph.
     expect_pixel(2, 352, glyph_colour('-' - 33));
 
-    draw_display(300, 300, 10, 400);
+    show_display(300, 300, 10, 400);
     expect_pixel(150, 335, WHITE);
     expect_pixel(630, 335, TRANSLUCENT_OVER_WHITE);
     expect_pixel(482, 352, glyph_colour('-' - 33));
 }
 
 TEST_F(EditorDrawing, PointerIsAGreenDot) {
-    draw_display(300, 300, 321, 123);
+    show_display(300, 300, 321, 123);
     expect_pixel(321, 123, GREEN);
     expect_pixel(324, 123, WHITE);
 }
@@ -174,18 +168,18 @@ TEST_F(EditorDrawing, PlacedVerticesAreMarkedInBlue) {
     state_->terrain[1][2] = 250;
     state_->terrain[1][3] = 150;
     state_->vertex_index = 3;
-    draw_display(300, 300, 300, 300);
+    show_display(300, 300, 300, 300);
     expect_pixel(200, 100, BLUE);
     expect_pixel(250, 150, BLUE);
     state_->vertex_index = 2;
-    draw_display(300, 300, 300, 300);
+    show_display(300, 300, 300, 300);
     expect_pixel(250, 150, WHITE);
 }
 
 TEST_F(EditorDrawing, PaletteOutlinesTheTileUnderThePointerInGreen) {
     state_->mode = MODE_TILES;
     state_->palette_open = true;
-    draw_display(300, 300, 16, 240);
+    show_display(300, 300, 16, 240);
     ASSERT_EQ(state_->picked_tile, 27);
     // The first cell of the second row spans 8..23 x 232..247.
     expect_pixel(7, 240, GREEN);

@@ -28,7 +28,7 @@ struct ReferenceRow {
 };
 
 const ReferenceRow REFERENCE_TABLE[] = {
-    {"000000", 12, 7}, {"111001", 1, 4}, {"110000", 6, 5}, {"001111", 24, 4}, {"011000", 39, 0},
+    {"000000", 12, 7}, {"111001", 1, 4},  {"110000", 6, 5},  {"001111", 24, 4}, {"011000", 39, 0},
     {"010000", 40, 3}, {"111000", 44, 2}, {"100001", 47, 0}, {"100000", 48, 3}, {"110001", 52, 3},
 };
 
@@ -191,8 +191,8 @@ constexpr uint32_t RANDOM_ROOMS = 24;
         }
     }
     if (expected.draws != actual.draws) {
-        return ::testing::AssertionFailure() << "reference drew " << expected.draws
-                                             << " random numbers, fill " << actual.draws;
+        return ::testing::AssertionFailure()
+               << "reference drew " << expected.draws << " random numbers, fill " << actual.draws;
     }
     return ::testing::AssertionSuccess();
 }

@@ -136,8 +136,12 @@ FILE* fopen(const char* path, const char* mode) {
 
 } // extern "C"
 
-void* operator new(size_t size) { return counted_new(size); }
-void* operator new[](size_t size) { return counted_new(size); }
+void* operator new(size_t size) {
+    return counted_new(size);
+}
+void* operator new[](size_t size) {
+    return counted_new(size);
+}
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
     try {
         return counted_new(size);
@@ -158,12 +162,24 @@ void* operator new(size_t size, std::align_val_t alignment) {
 void* operator new[](size_t size, std::align_val_t alignment) {
     return counted_aligned_new(size, alignment);
 }
-void operator delete(void* pointer) noexcept { counted_delete(pointer); }
-void operator delete[](void* pointer) noexcept { counted_delete(pointer); }
-void operator delete(void* pointer, size_t) noexcept { counted_delete(pointer); }
-void operator delete[](void* pointer, size_t) noexcept { counted_delete(pointer); }
-void operator delete(void* pointer, std::align_val_t) noexcept { counted_delete(pointer); }
-void operator delete[](void* pointer, std::align_val_t) noexcept { counted_delete(pointer); }
+void operator delete(void* pointer) noexcept {
+    counted_delete(pointer);
+}
+void operator delete[](void* pointer) noexcept {
+    counted_delete(pointer);
+}
+void operator delete(void* pointer, size_t) noexcept {
+    counted_delete(pointer);
+}
+void operator delete[](void* pointer, size_t) noexcept {
+    counted_delete(pointer);
+}
+void operator delete(void* pointer, std::align_val_t) noexcept {
+    counted_delete(pointer);
+}
+void operator delete[](void* pointer, std::align_val_t) noexcept {
+    counted_delete(pointer);
+}
 void operator delete(void* pointer, size_t, std::align_val_t) noexcept {
     counted_delete(pointer);
 }

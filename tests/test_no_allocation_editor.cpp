@@ -49,7 +49,9 @@ void push(EventQueue* queue, uint8_t type, int code) {
     }
 }
 
-void press_key(EventQueue* queue, SDLKey key) { push(queue, SDL_KEYDOWN, key); }
+void press_key(EventQueue* queue, SDLKey key) {
+    push(queue, SDL_KEYDOWN, key);
+}
 void click(EventQueue* queue, uint8_t button) {
     push(queue, SDL_MOUSEBUTTONDOWN, button);
     push(queue, SDL_MOUSEBUTTONUP, button);

@@ -1,13 +1,11 @@
 // The TGA loader on small files built here: every image type, both row
 // orders, long ID fields, the longest RLE packets, and every refusal with
 // its code. Decoded pixels are compared byte for byte.
+#include "fixtures/common/temp_dir.h"
 #include "tga_image.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,32 +99,6 @@ TgaFile with_id(TgaFile file, uint8_t id_length) {
     file.id_length = id_length;
     return file;
 }
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tga_test_XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path = pattern;
-        }
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string write(const std::string& name, const Bytes& bytes) const {
-        const std::string file_path = path + "/" + name;
-        std::FILE* file = std::fopen(file_path.c_str(), "wb");
-        if (file != nullptr) {
-            if (!bytes.empty()) {
-                std::fwrite(bytes.data(), 1, bytes.size(), file);
-            }
-            std::fclose(file);
-        }
-        return file_path;
-    }
-    std::string path;
-};
 
 Bytes image_of(TGAImg& image) {
     const size_t size =
@@ -361,10 +333,10 @@ TEST(TgaLoad, RefusesFilesItCannotDecodeWithTheirCode) {
 TEST(TgaLoad, MissingOrUnreadableFilesGiveNoFile) {
     const TempDir dir;
     TGAImg image;
-    EXPECT_EQ(image.Load((dir.path + "/missing.tga").c_str()), TGA_NO_FILE);
+    EXPECT_EQ(image.Load(dir.file("missing.tga").c_str()), TGA_NO_FILE);
     EXPECT_EQ(image.Load(""), TGA_NO_FILE);
     EXPECT_EQ(image.Load(nullptr), TGA_NO_FILE);
-    EXPECT_EQ(image.Load(dir.path.c_str()), TGA_NO_FILE) << "a directory";
+    EXPECT_EQ(image.Load(dir.path().c_str()), TGA_NO_FILE) << "a directory";
     EXPECT_EQ(image.Load(dir.write("empty.tga", {}).c_str()), TGA_NO_FILE);
 }
 
@@ -417,7 +389,7 @@ TEST(TgaImage, LoadingAgainReplacesTheImage) {
     EXPECT_EQ(image.GetPalette(), nullptr) << "a true-colour image has no palette";
 
     ASSERT_EQ(image.Load(indexed.c_str()), TGA_OK);
-    EXPECT_EQ(image.Load((dir.path + "/missing.tga").c_str()), TGA_NO_FILE);
+    EXPECT_EQ(image.Load(dir.file("missing.tga").c_str()), TGA_NO_FILE);
     EXPECT_EQ(image.GetImg(), nullptr);
     EXPECT_EQ(image.GetPalette(), nullptr);
 }
