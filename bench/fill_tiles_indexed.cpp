@@ -42,8 +42,8 @@ struct Probe {
 constexpr Probe PROBE_OFFSETS[PROBES] = {{0, 2}, {16, 0}, {16, 8}, {16, 16}, {0, 16}, {0, 8}};
 
 // Every probe lies on a lattice: x = 16 i, y = 16 j + 0, 2 or 8. Cells share
-// probes (P1 of one cell is P4's row of the next), so each lattice point is
-// decided once per fill.
+// probes (P3 of a cell is P4 of the cell to its right and P1 of the cell
+// below it), so each lattice point is decided once per fill.
 constexpr uint32_t LATTICE_COLUMNS = TILE_COLUMNS + 1;
 constexpr uint32_t LATTICE_ROWS = TILE_ROWS + 1;
 constexpr int LATTICE_OFFSETS = 3;

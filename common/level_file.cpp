@@ -35,6 +35,18 @@ bool room_within_limits(uint32_t triangle_count, uint32_t room_width, uint32_t r
            room_width <= MAX_ROOM_WIDTH && room_height <= MAX_ROOM_HEIGHT;
 }
 
+// The editor can place a vertex on the room's right and bottom border at
+// most; farther vertices only come from damaged files, and they let a player
+// wander to coordinates where every walk and push-off runs to its bound.
+bool vertices_within_room_limits(const uint32_t* row) {
+    for (int v = 0; v < 3; ++v) {
+        if (row[2 * v] > MAX_ROOM_WIDTH || row[2 * v + 1] > MAX_ROOM_HEIGHT) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // One static buffer: saving allocates nothing.
 uint8_t encoded_level[MAX_ENCODED_LEVEL];
 // Scratch for the editor's reader, so a refused file leaves the room untouched.
@@ -81,6 +93,9 @@ bool read_level_body(ByteSource* source, LevelBody* body) {
                 return false;
             }
         }
+        if (!vertices_within_room_limits(body->terrain[row])) {
+            return false;
+        }
         for (int k = 0; k < 3; ++k) {
             uint32_t& neighbour = body->terrain[row][NEIGHBOUR_WORD + k];
             if (neighbour >= body->triangle_count) {
@@ -117,6 +132,10 @@ void commit_level_body(const LevelBody& body, Triangle* terrain, uint32_t* trian
     for (uint32_t column = 0; column < columns; ++column) {
         std::memcpy(tiles[column], body.tiles[column], rows);
     }
+}
+
+bool object_within_room_limits(uint32_t x, uint32_t y) {
+    return x <= MAX_ROOM_WIDTH && y <= MAX_ROOM_HEIGHT;
 }
 
 bool read_object_record(ByteSource* source, uint32_t* kind, uint32_t* x, uint32_t* y) {
@@ -211,6 +230,9 @@ bool load_editor_level(ByteSource* source, Triangle* terrain, uint32_t* triangle
     uint32_t x = 0;
     uint32_t y = 0;
     while (records < OBJECT_SLOTS && read_object_record(source, &kind, &x, &y)) {
+        if (!object_within_room_limits(x, y)) {
+            continue;
+        }
         editor_records[records][0] = kind;
         editor_records[records][1] = x;
         editor_records[records][2] = y;

@@ -38,8 +38,8 @@ struct LevelBody {
 
 // Reads and checks the header, the rows, the tileset byte and the tiles.
 // Refused (false) when triangle_count is 0 or above 600, the room is larger
-// than 1280 x 960, or the file ends before the object list. Neighbour words
-// not below triangle_count become 0, a wall.
+// than 1280 x 960, a vertex lies beyond 1280 x 960, or the file ends before
+// the object list. Neighbour words not below triangle_count become 0, a wall.
 bool read_level_body(ByteSource* source, LevelBody* body);
 
 // Copies a checked body into the room's arrays: size, count, rows
@@ -51,6 +51,9 @@ void commit_level_body(const LevelBody& body, Triangle* terrain, uint32_t* trian
 // The next whole object record; false at the end of the list. A record cut
 // short is ignored.
 bool read_object_record(ByteSource* source, uint32_t* kind, uint32_t* x, uint32_t* y);
+// Objects beyond 1280 x 960 lie outside every room; both readers skip them
+// whole, so no object ever gets coordinates that overflow its arithmetic.
+bool object_within_room_limits(uint32_t x, uint32_t y);
 
 // Serialises a room in the file format into `out` (capacity bytes); returns
 // the length, or 0 when the room breaks the limits or does not fit.

@@ -232,7 +232,11 @@ bool segment_collision(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, uint3
         const double mx = (static_cast<double>(x1) * m1 - static_cast<double>(x3) * m2 -
                            static_cast<double>(y1) + static_cast<double>(y3)) /
                           (m1 - m2);
-        const double my = static_cast<double>(y1) + (mx - static_cast<double>(x1)) * m1;
+        // Across a horizontal edge the meeting y is the edge's own: computed
+        // through the slope it can round to 127.99999999999997 and truncate
+        // one pixel short, refusing a crossing that lies on the edge.
+        const double my = m2 == 0 ? static_cast<double>(y3)
+                                  : static_cast<double>(y1) + (mx - static_cast<double>(x1)) * m1;
         *out_x = mx;
         *out_y = my;
         return truncated_between(mx, x3, x4) && truncated_between(my, y3, y4) &&

@@ -1,7 +1,7 @@
 #include "fill_tiles.h"
 
 #include "gmath.h"
-#include "terrain_functions.h"
+#include "triangle_editing.h"
 
 #include <cmath>
 
@@ -41,23 +41,13 @@ constexpr Probe PROBE_OFFSETS[PROBES] = {{0, 2}, {16, 0}, {16, 8}, {16, 16}, {0,
 
 } // namespace
 
-static bool in_open_space(const Triangle* terrain, uint32_t triangle_count, uint32_t x,
-                          uint32_t y) {
-    for (uint32_t row = 1; row < triangle_count; ++row) {
-        if (in_triangle(terrain, row, x, y)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 static uint8_t probe_pattern(const Triangle* terrain, uint32_t triangle_count, uint32_t column,
                              uint32_t row) {
     uint8_t inside = 0;
     for (int probe = 0; probe < PROBES; ++probe) {
         const uint32_t x = column * TILE_SIZE + PROBE_OFFSETS[probe].dx;
         const uint32_t y = row * TILE_SIZE + PROBE_OFFSETS[probe].dy;
-        if (in_open_space(terrain, triangle_count, x, y)) {
+        if (triangle_under(terrain, triangle_count, x, y) != 0) {
             inside = static_cast<uint8_t>(inside | 1 << probe);
         }
     }
@@ -84,11 +74,10 @@ void fill_tiles(TileColumn* tiles, uint32_t room_width, uint32_t room_height,
     const uint32_t columns =
         static_cast<uint32_t>(gmath::min(2, room_width / TILE_SIZE, TILE_COLUMNS));
     const uint32_t rows = static_cast<uint32_t>(gmath::min(2, room_height / TILE_SIZE, TILE_ROWS));
-    const uint32_t count = static_cast<uint32_t>(gmath::min(2, triangle_count, TERRAIN_ROWS));
     for (uint32_t column = 0; column < columns; ++column) {
         for (uint32_t row = 0; row < rows; ++row) {
             if (tiles[column][row] == 0) {
-                tiles[column][row] = code_for_pattern(probe_pattern(terrain, count, column, row));
+                tiles[column][row] = code_for_pattern(probe_pattern(terrain, triangle_count, column, row));
             }
         }
     }

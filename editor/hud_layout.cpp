@@ -1,6 +1,6 @@
 #include "hud_layout.h"
 
-#include "terrain_functions.h"
+#include "triangle_editing.h"
 
 #include <cstdio>
 
@@ -45,18 +45,6 @@ static HudLine* next_line(HudLayout* layout, uint32_t x, uint32_t y) {
     return line;
 }
 
-// The lowest completed row holding the point, 0 when none does.
-static uint32_t triangle_under(const Triangle* terrain, uint32_t triangle_count, int32_t x,
-                               int32_t y) {
-    const uint32_t count = triangle_count < TERRAIN_ROWS ? triangle_count : TERRAIN_ROWS;
-    for (uint32_t row = 1; row < count; ++row) {
-        if (in_triangle(terrain, row, static_cast<uint32_t>(x), static_cast<uint32_t>(y))) {
-            return row;
-        }
-    }
-    return 0;
-}
-
 static void layout_info_box(const HudView& view, int32_t pointer_x, int32_t pointer_y,
                             HudLayout* layout) {
     layout->info_box_shown = view.mode == MODE_SOLID_MASK;
@@ -75,7 +63,9 @@ static void layout_info_box(const HudView& view, int32_t pointer_x, int32_t poin
     std::snprintf(
         next_line(layout, x, view.camera_y + 2 * LINE_SPACING)->text, HUD_TEXT_CHARS,
         "This tri.: %d",
-        static_cast<int>(triangle_under(view.terrain, view.triangle_count, pointer_x, pointer_y)));
+        static_cast<int>(triangle_under(view.terrain, view.triangle_count,
+                                        static_cast<uint32_t>(pointer_x),
+                                        static_cast<uint32_t>(pointer_y))));
 }
 
 static void layout_settings(const HudView& view, int32_t pointer_x, int32_t pointer_y,

@@ -5,6 +5,16 @@
 
 #include <cstring>
 
+uint32_t triangle_under(const Triangle* terrain, uint32_t triangle_count, uint32_t x, uint32_t y) {
+    const uint32_t count = triangle_count < TERRAIN_ROWS ? triangle_count : TERRAIN_ROWS;
+    for (uint32_t row = 1; row < count; ++row) {
+        if (in_triangle(terrain, row, x, y)) {
+            return row;
+        }
+    }
+    return 0;
+}
+
 static void snap_to_completed_vertex(EditorState* state) {
     for (uint32_t row = 1; row < state->triangle_count; ++row) {
         for (int vertex = 0; vertex < 3; ++vertex) {
@@ -57,17 +67,15 @@ bool place_vertex(EditorState* state) {
 }
 
 bool remove_triangle_under_pointer(EditorState* state) {
-    const uint32_t x = static_cast<uint32_t>(state->pointer_x);
-    const uint32_t y = static_cast<uint32_t>(state->pointer_y);
-    for (uint32_t row = 1; row < state->triangle_count; ++row) {
-        if (in_triangle(state->terrain, row, x, y)) {
-            const uint32_t later_rows = state->triangle_count - 1 - row;
-            std::memmove(state->terrain[row], state->terrain[row + 1],
-                         later_rows * sizeof(Triangle));
-            --state->triangle_count;
-            state->vertex_index = 1;
-            return true;
-        }
+    const uint32_t row =
+        triangle_under(state->terrain, state->triangle_count,
+                       static_cast<uint32_t>(state->pointer_x), static_cast<uint32_t>(state->pointer_y));
+    if (row == 0) {
+        return false;
     }
-    return false;
+    const uint32_t later_rows = state->triangle_count - 1 - row;
+    std::memmove(state->terrain[row], state->terrain[row + 1], later_rows * sizeof(Triangle));
+    --state->triangle_count;
+    state->vertex_index = 1;
+    return true;
 }

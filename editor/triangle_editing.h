@@ -4,6 +4,13 @@
 #pragma once
 
 #include "editor_state.h"
+#include "room.h"
+
+#include <cstdint>
+
+// The lowest completed row (1 .. triangle_count - 1, never beyond the Terrain)
+// that holds the point, 0 when none does.
+uint32_t triangle_under(const Triangle* terrain, uint32_t triangle_count, uint32_t x, uint32_t y);
 
 // A left click at the pointer: snaps to the first completed vertex closer
 // than 16 pixels, moves a click on the last pixel column onto the right

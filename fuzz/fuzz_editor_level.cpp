@@ -32,16 +32,26 @@ bool load_into(Room* target, const uint8_t* data, size_t size) {
     return loaded;
 }
 
+// Records beyond 1280 x 960 are skipped; the others fill the first slots.
 void check_objects(const uint8_t* data, const fuzz::Layout& layout) {
-    const size_t records =
-        layout.whole_records < OBJECT_SLOTS ? layout.whole_records : OBJECT_SLOTS;
-    for (size_t slot = 0; slot < OBJECT_SLOTS; ++slot) {
+    size_t slot = 0;
+    for (size_t record = 0; record < layout.whole_records && slot < OBJECT_SLOTS; ++record) {
+        const size_t at = layout.objects_offset + record * RECORD_BYTES;
+        const uint32_t x = fuzz::word_at(data, at + 4);
+        const uint32_t y = fuzz::word_at(data, at + 8);
+        if (x > MAX_ROOM_WIDTH || y > MAX_ROOM_HEIGHT) {
+            continue;
+        }
         for (size_t word = 0; word < OBJECT_WORDS; ++word) {
-            const uint32_t expected =
-                slot < records
-                    ? fuzz::word_at(data, layout.objects_offset + slot * RECORD_BYTES + 4 * word)
-                    : before.objects[slot][word];
-            fuzz::check(room.objects[slot][word] == expected, "object slots follow the records");
+            fuzz::check(room.objects[slot][word] == fuzz::word_at(data, at + 4 * word),
+                        "object slots follow the records");
+        }
+        ++slot;
+    }
+    for (; slot < OBJECT_SLOTS; ++slot) {
+        for (size_t word = 0; word < OBJECT_WORDS; ++word) {
+            fuzz::check(room.objects[slot][word] == before.objects[slot][word],
+                        "slots beyond the records keep their objects");
         }
     }
 }

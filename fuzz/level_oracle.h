@@ -49,6 +49,14 @@ inline Layout layout_of(const uint8_t* data, size_t size) {
     if (size < layout.objects_offset || data[layout.tileset_offset] > 1) {
         return layout;
     }
+    for (uint32_t row = 1; row < layout.triangle_count; ++row) {
+        for (uint32_t vertex = 0; vertex < 3; ++vertex) {
+            const size_t at = HEADER_BYTES + size_t{ROW_BYTES} * (row - 1) + 8 * vertex;
+            if (word_at(data, at) > MAX_ROOM_WIDTH || word_at(data, at + 4) > MAX_ROOM_HEIGHT) {
+                return layout;
+            }
+        }
+    }
     layout.accepted = true;
     layout.whole_records = (size - layout.objects_offset) / RECORD_BYTES;
     return layout;

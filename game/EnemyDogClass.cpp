@@ -5,8 +5,6 @@
 #include "graphic_functions_game.h"
 #include "terrain_functions.h"
 
-#include <cstring>
-
 namespace {
 struct DogSprite {
     uint8_t image_number;
@@ -49,23 +47,7 @@ void EnemyDog::set_my_triangles(const Triangle* terrain, uint32_t triangle_count
 }
 
 bool EnemyDog::can_move(const Triangle* terrain, int nx, int ny) {
-    const int hw = width / 2;
-    const int hh = height / 2;
-    const int corner_dx[4] = {-hw, -hw + width, -hw + width, -hw};
-    const int corner_dy[4] = {-hh, -hh, -hh + height, -hh + height};
-    int32_t scratch[4];
-    std::memcpy(scratch, my_triangles, sizeof scratch);
-    for (int8_t corner = 0; corner < 4; ++corner) {
-        const uint32_t from_x = static_cast<uint32_t>(x + corner_dx[corner]);
-        const uint32_t from_y = static_cast<uint32_t>(y + corner_dy[corner]);
-        const uint32_t to_x = static_cast<uint32_t>(nx + corner_dx[corner]);
-        const uint32_t to_y = static_cast<uint32_t>(ny + corner_dy[corner]);
-        if (!place_free(terrain, from_x, from_y, to_x, to_y, scratch, corner)) {
-            return false;
-        }
-    }
-    std::memcpy(my_triangles, scratch, sizeof scratch);
-    return true;
+    return box_can_move(terrain, my_triangles, x, y, width, height, nx, ny);
 }
 
 bool EnemyDog::set_sprite(uint8_t n) {
@@ -91,22 +73,6 @@ bool EnemyDog::set_sprite(uint8_t n) {
     return true;
 }
 
-// The new speed for one frame: towards a seen player beyond the chase
-// distance, otherwise braking to a stop.
-static double chase_speed(double hspeed, bool chase_right, bool chase_left) {
-    if (chase_right) {
-        hspeed = gmath::min(2, hspeed + DOG_ACCELERATION, DOG_MAX_SPEED);
-    } else if (!chase_left && hspeed > 0) {
-        hspeed = gmath::max(2, hspeed - DOG_BRAKING, 0.0);
-    }
-    if (chase_left) {
-        hspeed = gmath::max(2, hspeed - DOG_ACCELERATION, -DOG_MAX_SPEED);
-    } else if (!chase_right && hspeed < 0) {
-        hspeed = gmath::min(2, hspeed + DOG_BRAKING, 0.0);
-    }
-    return hspeed;
-}
-
 void EnemyDog::move(const Triangle* terrain, uint32_t) {
     const int player_x = myplayer.get_x();
     const int player_y = myplayer.get_y();
@@ -116,7 +82,8 @@ void EnemyDog::move(const Triangle* terrain, uint32_t) {
                   static_cast<uint32_t>(player_y), static_cast<uint32_t>(my_triangles[0]));
     const bool chase_right = seen && player_x > x + DOG_CHASE_DISTANCE;
     const bool chase_left = seen && player_x < x - DOG_CHASE_DISTANCE;
-    hspeed = chase_speed(hspeed, chase_right, chase_left);
+    // Towards a seen player beyond the chase distance, otherwise braking.
+    hspeed = steer(hspeed, chase_right, chase_left, DOG_ACCELERATION, DOG_BRAKING, DOG_MAX_SPEED);
     move_horizontally(terrain);
     fall(terrain);
     if (can_move(terrain, x, y + 1)) {
@@ -176,12 +143,7 @@ void EnemyDog::fall(const Triangle* terrain) {
 }
 
 void EnemyDog::animate() {
-    if (animated) {
-        image_index += image_speed / 10.0;
-    }
-    if ((image_index >= image_number && animated) || image_number == 1) {
-        image_index = 0;
-    }
+    image_index = advance_animation(image_index, image_speed, image_number, animated);
 }
 
 void EnemyDog::show(const Triangle*) {

@@ -2,6 +2,7 @@
 // and bleeds when the player's swing reaches it. It has no health.
 #pragma once
 
+#include "box_motion.h"
 #include "room.h"
 
 #include <cstdint>

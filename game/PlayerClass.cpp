@@ -6,9 +6,9 @@
 #include "terrain_functions.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
-constexpr int CORNERS = 4;
 constexpr uint8_t BODY_FRAME_SIZE = 64;
 constexpr uint8_t HEAD_SIZE = 16;
 constexpr uint8_t ARM_FRAME_WIDTH = 20;
@@ -65,22 +65,10 @@ bool held(const uint8_t* keys, int key) {
 
 Player::Player() {
     set_sprite(SPRITE_STAND);
-    for (int& row : my_triangles) {
-        row = -1;
-    }
 }
 
 int Player::get_image_index() const {
     return static_cast<int>(std::lround(image_index));
-}
-
-void Player::corner_at(int corner, int cx, int cy, int* corner_x, int* corner_y) const {
-    const int half_width = width / 2;
-    const int half_height = height / 2;
-    const bool right = corner == CORNER_TOP_RIGHT || corner == CORNER_BOTTOM_RIGHT;
-    const bool bottom = corner == CORNER_BOTTOM_RIGHT || corner == CORNER_BOTTOM_LEFT;
-    *corner_x = right ? cx + half_width : cx - half_width;
-    *corner_y = bottom ? cy + half_height : cy - half_height;
 }
 
 void Player::set_my_triangles(const Triangle* terrain, uint32_t triangle_count) {
@@ -89,41 +77,16 @@ void Player::set_my_triangles(const Triangle* terrain, uint32_t triangle_count) 
 }
 
 bool Player::can_move(const Triangle* terrain, int nx, int ny) {
-    int scratch[CORNERS];
-    for (int corner = 0; corner < CORNERS; ++corner) {
-        scratch[corner] = my_triangles[corner];
-    }
-    for (int corner = 0; corner < CORNERS; ++corner) {
-        int from_x, from_y, to_x, to_y;
-        corner_at(corner, x, y, &from_x, &from_y);
-        corner_at(corner, nx, ny, &to_x, &to_y);
-        if (!place_free(terrain, as_room(from_x), as_room(from_y), as_room(to_x), as_room(to_y),
-                        scratch, static_cast<int8_t>(corner))) {
-            return false;
-        }
-    }
-    for (int corner = 0; corner < CORNERS; ++corner) {
-        my_triangles[corner] = scratch[corner];
-    }
-    return true;
+    return box_can_move(terrain, my_triangles, x, y, width, height, nx, ny);
 }
 
 bool Player::pl_place_free(const Triangle* terrain, int nx, int ny) const {
-    for (int corner = 0; corner < CORNERS; ++corner) {
-        int from_x, from_y, to_x, to_y;
-        corner_at(corner, x, y, &from_x, &from_y);
-        corner_at(corner, nx, ny, &to_x, &to_y);
-        if (!place_free(terrain, as_room(from_x), as_room(from_y), as_room(to_x), as_room(to_y),
-                        my_triangles[corner])) {
-            return false;
-        }
-    }
-    return true;
+    return box_place_free(terrain, my_triangles, x, y, width, height, nx, ny);
 }
 
 bool Player::probe_free(const Triangle* terrain, int corner) const {
     int corner_x, corner_y;
-    corner_at(corner, x, y, &corner_x, &corner_y);
+    box_corner(corner, x, y, width, height, &corner_x, &corner_y);
     return place_free(terrain, as_room(corner_x), as_room(corner_y), as_room(corner_x),
                       as_room(corner_y + PLAYER_PROBE_DEPTH), my_triangles[corner]);
 }
@@ -152,18 +115,8 @@ void Player::move(const uint8_t* keys, const Triangle* terrain, uint32_t triangl
 }
 
 void Player::read_run_keys(const uint8_t* keys) {
-    const bool right = held(keys, KEY_D);
-    const bool left = held(keys, KEY_A);
-    if (right) {
-        hspeed = gmath::min(2, hspeed + PLAYER_ACCELERATION, PLAYER_MAX_SPEED);
-    } else if (!left && hspeed > 0) {
-        hspeed = gmath::max(2, hspeed - PLAYER_FRICTION, 0.0);
-    }
-    if (left) {
-        hspeed = gmath::max(2, hspeed - PLAYER_ACCELERATION, -PLAYER_MAX_SPEED);
-    } else if (!right && hspeed < 0) {
-        hspeed = gmath::min(2, hspeed + PLAYER_FRICTION, 0.0);
-    }
+    hspeed = steer(hspeed, held(keys, KEY_D), held(keys, KEY_A), PLAYER_ACCELERATION,
+                   PLAYER_FRICTION, PLAYER_MAX_SPEED);
 }
 
 void Player::move_horizontally(const Triangle* terrain) {
@@ -251,31 +204,39 @@ bool Player::push_off_ledge(const Triangle* terrain, int corner, int step) {
     return false;
 }
 
+bool Player::grab_ledge(const Triangle* terrain, int corner, int away, bool facing_right) {
+    const int start_x = x;
+    const double start_hspeed = hspeed;
+    const bool start_animated = animated;
+    const bool start_facing = facing;
+    int start_rows[4];
+    std::memcpy(start_rows, my_triangles, sizeof start_rows);
+    hspeed = 0;
+    animated = false;
+    facing = facing_right;
+    // Away from the ledge until the corner clears its edge, then one pixel
+    // back so that the corner rests over the edge.
+    if (push_off_ledge(terrain, corner, away)) {
+        if (can_move(terrain, x - away, y)) {
+            set_x(x - away);
+        }
+        return true;
+    }
+    // Wedged between the ledge and a wall the corner can never clear the
+    // edge; a grab there could never be left again, so it does not happen.
+    x = start_x;
+    hspeed = start_hspeed;
+    animated = start_animated;
+    facing = start_facing;
+    std::memcpy(my_triangles, start_rows, sizeof start_rows);
+    return false;
+}
+
 void Player::check_hanging(const Triangle* terrain) {
-    if (!probe_free(terrain, CORNER_TOP_RIGHT)) {
-        hanging_r = true;
-        hspeed = 0;
-        animated = false;
-        facing = true;
-        // Away from the ledge until the corner clears its edge, then one pixel
-        // back so that the corner rests over the edge. A blocked push stays put.
-        if (push_off_ledge(terrain, CORNER_TOP_RIGHT, -1) && can_move(terrain, x + 1, y)) {
-            set_x(x + 1);
-        }
-    } else {
-        hanging_r = false;
-    }
-    if (!probe_free(terrain, CORNER_TOP_LEFT)) {
-        hanging_l = true;
-        hspeed = 0;
-        animated = false;
-        facing = false;
-        if (push_off_ledge(terrain, CORNER_TOP_LEFT, 1) && can_move(terrain, x - 1, y)) {
-            set_x(x - 1);
-        }
-    } else {
-        hanging_l = false;
-    }
+    hanging_r = !probe_free(terrain, CORNER_TOP_RIGHT) &&
+                grab_ledge(terrain, CORNER_TOP_RIGHT, -1, true);
+    hanging_l = !probe_free(terrain, CORNER_TOP_LEFT) &&
+                grab_ledge(terrain, CORNER_TOP_LEFT, 1, false);
 }
 
 void Player::climb_off(const Triangle* terrain) {
@@ -354,12 +315,7 @@ void Player::animate() {
         static_cast<int>(image_index) == PLAYER_ATTACK_END_FRAME) {
         attacking = false;
     }
-    if (animated) {
-        image_index += image_speed / 10.0;
-    }
-    if ((image_index >= image_number && animated) || image_number == 1) {
-        image_index = 0;
-    }
+    image_index = advance_animation(image_index, image_speed, image_number, animated);
 }
 
 void Player::show(int mouse_x, int mouse_y, int camera_x, int camera_y) {

@@ -2,6 +2,7 @@
 // terrain, with ledge hanging, two weapons and a melee swing.
 #pragma once
 
+#include "box_motion.h"
 #include "room.h"
 
 #include <cstdint>
@@ -51,12 +52,6 @@ constexpr uint8_t SPRITE_HEAD = 9;
 
 constexpr uint8_t WEAPON_MELEE = 0;
 constexpr uint8_t WEAPON_PISTOL = 1;
-
-// Box corners, as everywhere in the game.
-constexpr int CORNER_TOP_LEFT = 0;
-constexpr int CORNER_TOP_RIGHT = 1;
-constexpr int CORNER_BOTTOM_RIGHT = 2;
-constexpr int CORNER_BOTTOM_LEFT = 3;
 
 class Player {
   public:
@@ -121,8 +116,6 @@ class Player {
     void set_attacking(bool value);
 
   private:
-    // Start and end of corner `corner` for a box centred at (cx, cy).
-    void corner_at(int corner, int cx, int cy, int* corner_x, int* corner_y) const;
     // Place-free test from the corner at the present position to 4 pixels
     // below it: false means ground (corners 2, 3) or a ledge (corners 0, 1).
     bool probe_free(const Triangle* terrain, int corner) const;
@@ -135,6 +128,9 @@ class Player {
     // Pushes the box away from a ledge under `corner` one pixel at a time;
     // false when a step was blocked before the corner cleared the edge.
     bool push_off_ledge(const Triangle* terrain, int corner, int step);
+    // Hangs from the ledge under `corner`; false, with nothing changed, when
+    // the push away from it is blocked before the corner clears the edge.
+    bool grab_ledge(const Triangle* terrain, int corner, int away, bool facing_right);
     void draw_body() const;
     // The pistol bodies leave out the head and the arm: both are drawn here.
     void draw_head_and_arm(int rotation) const;

@@ -24,7 +24,9 @@ bool load_game_level(ByteSource* source, Triangle* terrain, uint32_t* triangle_c
     uint32_t x = 0;
     uint32_t y = 0;
     while (read_object_record(source, &kind, &x, &y)) {
-        create_level_object(kind, x, y, terrain, *triangle_count);
+        if (object_within_room_limits(x, y)) {
+            create_level_object(kind, x, y, terrain, *triangle_count);
+        }
     }
     return true;
 }

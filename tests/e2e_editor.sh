@@ -7,21 +7,8 @@
 #   e2e_editor.sh EDITOR_BINARY
 # Screenshots go to $E2E_SHOT_DIR when set (kept), else to the work folder.
 set -u
-editor=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-root=$(cd "$(dirname "$0")/.." && pwd)
-failures=0
-passes=0
-
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        passes=$((passes + 1))
-    else
-        echo "FAILED: $what"
-        failures=$((failures + 1))
-    fi
-}
+editor=$(realpath "$1")
+. "$(dirname "$0")/e2e_lib.sh"
 
 for image in bitmap_font cave_tiles jungle_tiles enemy_dog gotoroom; do
     if [ ! -f "$root/resources/$image.tga" ]; then
@@ -30,27 +17,12 @@ for image in bitmap_font cave_tiles jungle_tiles enemy_dog gotoroom; do
     fi
 done
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
-    rm -rf "$work"
-}
-trap cleanup EXIT
 shots=${E2E_SHOT_DIR:-$work}
 mkdir -p "$shots"
 ln -s "$root/resources" "$work/resources"
 cd "$work" || exit 1
 
-"$editor" 2>"$work/editor.log" &
-pid=$!
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --class '^editor$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-if [ -z "$window" ]; then
+if ! retry start_program "$editor" 2>"$work/editor.log"; then
     echo "no editor window appeared"
     cat "$work/editor.log"
     exit 1
@@ -117,7 +89,7 @@ body = struct.pack('<%dI' % len(words), *words) + bytes([0]) + bytes(tiles)
 body += struct.pack('<3I', 1, 400, 300)
 open(sys.argv[1], 'wb').write(body)
 PY
-check "Return writes the room to output, byte for byte" cmp "$work/output" "$expected"
+check_that "Return writes the room to output, byte for byte" cmp "$work/output" "$expected"
 
 # Change the room (Solid mask, hold the right button over the first
 # triangle), then Space brings the saved room back; saving again proves it.
@@ -129,30 +101,25 @@ xdotool mouseup 3
 settle
 cp "$work/output" "$work/first_save"
 key Return
-check "the right button removed a triangle" bash -c "! cmp -s '$work/output' '$expected'"
+check_that "the right button removed a triangle" bash -c "! cmp -s '$work/output' '$expected'"
 cp "$work/first_save" "$work/output"
 key space
 move 500 200
 sleep 0.3
 shot="$shots/editor_after_load.png"
-xwd -root -silent | convert xwd:- "png:$shot"
+screenshot "$shot"
 key Return
-check "Space read the saved room back" cmp "$work/output" "$expected"
+check_that "Space read the saved room back" cmp "$work/output" "$expected"
 
-check "the screenshot shows the first triangle's terrain in white" \
+check_that "the screenshot shows the first triangle's terrain in white" \
     test "$(pixel "$shot" 250 170)" = "#FFFFFF"
-check "the screenshot shows the second triangle's terrain in white" \
+check_that "the screenshot shows the second triangle's terrain in white" \
     test "$(pixel "$shot" 280 230)" = "#FFFFFF"
-check "the screenshot shows the green pointer" test "$(pixel "$shot" 500 200)" = "#00FF00"
-check "the settings panel shows text" test "$(bright_pixels "$shot" 160x90+0+350)" -gt 100
-check "the information box shows text" test "$(bright_pixels "$shot" 80x30+0+0)" -gt 30
+check_that "the screenshot shows the green pointer" test "$(pixel "$shot" 500 200)" = "#00FF00"
+check_that "the settings panel shows text" test "$(bright_pixels "$shot" 160x90+0+350)" -gt 100
+check_that "the information box shows text" test "$(bright_pixels "$shot" 80x30+0+0)" -gt 30
 
-kill -TERM "$pid"
-wait "$pid"
-status=$?
-pid=
-check "SIGTERM ends the editor with status 0 (was $status)" test "$status" -eq 0
+expect_clean_quit "the editor"
 
 echo "screenshot: $shot"
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

@@ -11,26 +11,10 @@
 #   e2e_game.sh GAME_BINARY [OUTPUT_DIR]
 set -u
 game=$(realpath "$1")
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/e2e_lib.sh"
 out=${2:-$(mktemp -d)}
 mkdir -p "$out"
 checks="$root/tests/fixtures/game/e2e_checks.py"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-
-pass() {
-    echo "ok: $1"
-    passed=$((passed + 1))
-}
-fail() {
-    echo "FAILED: $1"
-    failed=$((failed + 1))
-}
-check() {
-    if [ "$2" = true ]; then pass "$1"; else fail "$1"; fi
-}
 
 # A working folder whose resources/ links every file of $1 except $2.
 farm() {
@@ -44,10 +28,10 @@ farm() {
     echo "$folder"
 }
 
+# The screen kept as $out/NAME.png, and as raw RGB for box.
 shot() {
-    xwd -root -silent >"$work/$1.xwd"
-    convert "xwd:$work/$1.xwd" -depth 8 "rgb:$work/$1.rgb"
-    convert "xwd:$work/$1.xwd" "png:$out/$1.png"
+    screenshot "$out/$1.png"
+    convert "$out/$1.png" -depth 8 "rgb:$work/$1.rgb"
 }
 
 # "x0 y0 x1 y1 count" of a stand-in colour in a screenshot, or "none".
@@ -161,16 +145,7 @@ shot landed
 check "and it lands again" \
     "$([ "$(box landed $STAND_PISTOL | bottom)" -eq $((FLOOR_Y - 1)) ] && echo true || echo false)"
 
-if kill -0 "$pid" 2>/dev/null; then
-    kill -TERM "$pid"
-    wait "$pid"
-    status=$?
-    check "SIGTERM ends the game with status 0 (status $status)" \
-        "$([ "$status" -eq 0 ] && echo true || echo false)"
-else
-    wait "$pid"
-    fail "the game ended before it was asked to (status $?)"
-fi
+expect_clean_quit "the scripted session"
 
 # The recording: the landing first, then a silence while the player stands,
 # later the footsteps of the run and, after them, the jump.
@@ -212,20 +187,10 @@ if [ "$complete" = true ]; then
     xdotool click 3
     sleep 0.5
     shot shipped_pistol
-    if kill -0 "$pid" 2>/dev/null; then
-        kill -TERM "$pid"
-        wait "$pid"
-        status=$?
-        check "with the shipped resources it runs and ends with status 0 (status $status)" \
-            "$([ "$status" -eq 0 ] && echo true || echo false)"
-    else
-        wait "$pid"
-        fail "with the shipped resources the game ended by itself (status $?)"
-    fi
+    expect_clean_quit "with the shipped resources"
 else
     echo "note: the shipped sprites are not all there yet; only the stand-ins were run"
 fi
 
 echo "screenshots in $out"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

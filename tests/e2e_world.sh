@@ -6,32 +6,15 @@
 # Screenshots are kept in $E2E_WORLD_SHOTS when it is set.
 set -u
 game=$(realpath "$1")
-root=$(pwd)
-work=$(mktemp -d)
+. "$(dirname "$0")/e2e_lib.sh"
 shots=${E2E_WORLD_SHOTS:-$work/shots}
 mkdir -p "$shots" "$work/run/resources"
-pid=""
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-        kill -TERM "$pid"
-        wait "$pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAILED: $*"
+# Every step builds on the one before, so the first failure ends the run.
+give_up() {
+    fail "$*"
     echo "screenshots: $shots"
+    summary
     exit 1
-}
-# A fresh connection to the X server is now and then reset before it is set
-# up; every X client of this script, the game included, gets a few tries.
-retry() {
-    for _ in 1 2 3 4 5; do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 # Everything but the two levels comes from the real resources folder.
@@ -67,21 +50,7 @@ level(sys.argv[1] + "/level0", 1280, 480, 0, floor | {0, 1, 2, 3}, [])
 EOF
 
 cd "$work/run" || exit 1
-# Starts the game and waits for its 640 x 480 window; false when the game
-# ends first (it cannot open the display) or no window shows up.
-start_game() {
-    "$game" &
-    pid=$!
-    for _ in $(seq 100); do
-        window=$(xwininfo -root -tree 2>/dev/null | awk '/640x480\+/ {print $1; exit}')
-        [ -n "$window" ] && return 0
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-window=""
-retry start_game || fail "the game did not start"
+retry start_program "$game" || give_up "the game did not start"
 # Keyboard and buttons go to the window under the pointer.
 retry xdotool mousemove 300 200
 
@@ -106,7 +75,7 @@ sleep 0.5
 retry xdotool keyup a
 sleep 0.5
 grab after_exit
-kill -0 "$pid" 2>/dev/null || fail "the game ended while playing"
+kill -0 "$pid" 2>/dev/null || give_up "the game ended while playing"
 
 for dump in "$shots"/*.xwd; do
     retry convert "xwd:$dump" "png:${dump%.xwd}.png" && rm "$dump"
@@ -190,5 +159,6 @@ for failure in failures:
 sys.exit(1 if failures else 0)
 EOF
 status=$?
-[ "$status" -eq 0 ] || fail "see above"
+[ "$status" -eq 0 ] || give_up "see above"
+# The three checks of the script above.
 echo "3 passed, 0 failed"

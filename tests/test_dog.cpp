@@ -1,60 +1,36 @@
 // The enemy dog on small fixture rooms: sight, chase, braking, steps,
 // gravity, sprites and the blood of a swing.
 #include "EnemyDogClass.h"
+#include "fixtures/game/grid_room.h"
+#include "fixtures/game/player_harness.h"
 
 #include "globals.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <initializer_list>
 #include <numeric>
 #include <vector>
 
 namespace {
 
-using Corners = std::array<uint32_t, 6>;
+constexpr int FLOOR_Y = static_cast<int>(grid_room::FLOOR_Y);
+constexpr int DOG_STANDING_Y = grid_room::standing_y(DOG_HEIGHT);
+constexpr int PLAYER_STANDING_Y = grid_room::standing_y(PLAYER_HEIGHT);
 
-constexpr int FLOOR_Y = 400;
-constexpr int DOG_STANDING_Y = FLOOR_Y - DOG_HEIGHT / 2;
-constexpr int PLAYER_STANDING_Y = FLOOR_Y - PLAYER_HEIGHT / 2;
-
-// Rows 1, 2, ... from the list; rows that share two vertices are neighbours,
-// listed ascending, as the level writer links them.
-Room room_of(std::initializer_list<Corners> triangles) {
+// Rows 1, 2, ... from the list, linked as the level writer links them, in a
+// room 1280 wide.
+Room room_of(const std::vector<grid_room::Corners>& triangles) {
     Room room;
-    room.room_width = 1280;
-    room.room_height = 480;
-    uint32_t row = 1;
-    for (const Corners& corners : triangles) {
-        for (int word = 0; word < 6; ++word) {
-            room.terrain[row][word] = corners[word];
-        }
-        ++row;
-    }
-    room.triangle_count = row;
-    for (uint32_t a = 1; a < row; ++a) {
-        int listed = 0;
-        for (uint32_t b = 1; b < row && listed < 3; ++b) {
-            int shared = 0;
-            for (int va = 0; va < 3; ++va) {
-                for (int vb = 0; vb < 3; ++vb) {
-                    shared += room.terrain[a][2 * va] == room.terrain[b][2 * vb] &&
-                              room.terrain[a][2 * va + 1] == room.terrain[b][2 * vb + 1];
-                }
-            }
-            if (a != b && shared >= 2) {
-                room.terrain[a][NEIGHBOUR_WORD + listed++] = b;
-            }
-        }
-    }
+    grid_room::from_triangles(&room, 1280, 480, triangles);
     return room;
 }
 
 // Open space 1280 x 400 above a flat floor.
 Room flat_room() {
-    return room_of({{0, 0, 1280, 0, 0, 400}, {1280, 0, 1280, 400, 0, 400}});
+    Room room;
+    grid_room::flat_floor(&room, 1280);
+    return room;
 }
 
 // The flat room with a solid block 16 wide from y 300 to the floor at x 200.
@@ -95,8 +71,6 @@ Room two_floor_room() {
     });
 }
 
-const uint8_t NO_KEYS[512] = {};
-
 class DogTest : public ::testing::Test {
   protected:
     void SetUp() override { reset_world(); }
@@ -114,11 +88,6 @@ class DogTest : public ::testing::Test {
         dog.create(x, y);
         dog.set_my_triangles(room.terrain, room.triangle_count);
         return dog;
-    }
-
-    static void place_player(const Room& room, int x, int y) {
-        myplayer.set_xy(x, y);
-        myplayer.set_my_triangles(room.terrain, room.triangle_count);
     }
 
     static int living_particles() {
@@ -323,11 +292,11 @@ TEST_F(DogTest, SpriteFollowsTheSpeedAndCyclesItsFrames) {
 class SwingTest : public DogTest {
   protected:
     void start_swing(const Room& room, int player_x, int player_y, bool facing_right) {
-        uint8_t keys[512] = {};
+        Keys keys;
         // One pixel of walking turns the player; the swing then stops it.
-        keys[facing_right ? KEY_D : KEY_A] = 1;
+        keys.hold(facing_right ? KEY_D : KEY_A);
         place_player(room, player_x + (facing_right ? -1 : 1), player_y);
-        myplayer.move(keys, room.terrain, room.triangle_count);
+        myplayer.move(keys.get(), room.terrain, room.triangle_count);
         ASSERT_EQ(myplayer.get_x(), player_x);
         ASSERT_EQ(myplayer.get_facing(), facing_right);
         myplayer.set_attacking(true);
@@ -337,12 +306,12 @@ class SwingTest : public DogTest {
     // Particles thrown in each frame of the swing.
     std::vector<int> run_swing(const Room& room, EnemyDog* dog) {
         std::vector<int> thrown;
+        const Keys none;
         for (int frame = 0; frame < 40; ++frame) {
             const int before = living_particles();
             dog->move(room.terrain, room.triangle_count);
             thrown.push_back(living_particles() - before);
-            myplayer.move(NO_KEYS, room.terrain, room.triangle_count);
-            myplayer.animate();
+            player_frame(room, none, nullptr);
         }
         return thrown;
     }

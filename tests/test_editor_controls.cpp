@@ -1,5 +1,6 @@
 // The editor's keyboard table, settings limits, tile painting and picking,
 // and saving and loading "output", driven through the event functions.
+#include "fixtures/common/temp_dir.h"
 #include "fixtures/editor/editor_driving.h"
 
 #include "level_file.h"
@@ -7,12 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -185,14 +184,8 @@ TEST(EditorPalette, OpensOnlyWithCtrlInTilesMode) {
 
 // --- Tile painting ---
 
-std::unique_ptr<EditorState> tiles_editor() {
-    auto state = new_editor();
-    select_mode(state.get(), MODE_TILES);
-    return state;
-}
-
 TEST(EditorPainting, HeldLeftButtonPaintsTheCellUnderThePointerEachFrame) {
-    auto state = tiles_editor();
+    auto state = editor_in_mode(MODE_TILES);
     state->current_tile = 7;
     state->pointer_x = 40;
     state->pointer_y = 20;
@@ -209,24 +202,21 @@ TEST(EditorPainting, HeldLeftButtonPaintsTheCellUnderThePointerEachFrame) {
 }
 
 TEST(EditorPainting, ClickShorterThanAFramePaintsItsCell) {
-    auto state = tiles_editor();
+    auto state = editor_in_mode(MODE_TILES);
     state->current_tile = 5;
     click_at(state.get(), 33, 47);
     EXPECT_EQ(state->tiles[2][2], 5);
 }
 
 TEST(EditorPainting, HeldRightButtonClearsCells) {
-    auto state = tiles_editor();
+    auto state = editor_in_mode(MODE_TILES);
     state->tiles[3][3] = 40;
-    state->pointer_x = 48;
-    state->pointer_y = 63;
-    press_button(state.get(), SDL_BUTTON_RIGHT);
-    apply_held_buttons(state.get());
+    press_right_at(state.get(), 48, 63);
     EXPECT_EQ(state->tiles[3][3], 0);
 }
 
 TEST(EditorPainting, DragWithTileZeroEmptiesCells) {
-    auto state = tiles_editor();
+    auto state = editor_in_mode(MODE_TILES);
     state->tiles[1][1] = 30;
     click_at(state.get(), 20, 20);
     EXPECT_EQ(state->tiles[1][1], 0);
@@ -238,7 +228,7 @@ TEST(EditorPainting, PointerOutsideTheMapPaintsNothing) {
         int32_t y;
     } pointers[] = {{-1, 10}, {-15, 10}, {10, -3}, {1280, 10}, {1500, 10}, {10, 960}, {10, 2000}};
     for (const auto& p : pointers) {
-        auto state = tiles_editor();
+        auto state = editor_in_mode(MODE_TILES);
         state->current_tile = 9;
         const auto before = *state;
         click_at(state.get(), p.x, p.y);
@@ -246,14 +236,14 @@ TEST(EditorPainting, PointerOutsideTheMapPaintsNothing) {
             << p.x << "," << p.y;
         EXPECT_EQ(state->triangle_count, 1u);
     }
-    auto state = tiles_editor();
+    auto state = editor_in_mode(MODE_TILES);
     state->current_tile = 9;
     click_at(state.get(), 1279, 959);
     EXPECT_EQ(state->tiles[79][59], 9);
 }
 
 TEST(EditorPainting, PickFromThePaletteSetsTheTileAndPaintsNothing) {
-    auto state = tiles_editor();
+    auto state = editor_in_mode(MODE_TILES);
     state->pointer_x = 16;
     state->pointer_y = 240;
     state->picked_tile = 27;
@@ -271,35 +261,20 @@ TEST(EditorPainting, PickFromThePaletteSetsTheTileAndPaintsNothing) {
 
 TEST(EditorPainting, ButtonsPaintNothingOutsideTilesMode) {
     for (uint8_t mode : {MODE_SOLID_MASK, MODE_OBJECTS}) {
-        auto state = new_editor();
-        select_mode(state.get(), mode);
+        auto state = editor_in_mode(mode);
         state->current_tile = 3;
         state->tiles[5][5] = 8;
         click_at(state.get(), 80, 80);
-        state->pointer_x = 88;
-        press_button(state.get(), SDL_BUTTON_RIGHT);
-        apply_held_buttons(state.get());
+        press_right_at(state.get(), 88, 80);
         EXPECT_EQ(state->tiles[5][5], 8) << int(mode);
     }
 }
 
 // --- Saving and loading "output" ---
 
+// Each case runs in a fresh working directory, where "output" lives.
 class EditorFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/editor_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
-        ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
-        ASSERT_EQ(chdir(directory_.c_str()), 0);
-    }
-    void TearDown() override {
-        std::remove("output");
-        ASSERT_EQ(chdir(previous_), 0);
-        rmdir(directory_.c_str());
-    }
-
     static std::vector<uint8_t> read_output() {
         std::ifstream file("output", std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
@@ -332,8 +307,7 @@ class EditorFiles : public ::testing::Test {
         return state;
     }
 
-    std::string directory_;
-    char previous_[4096] = {};
+    TempWorkingDir directory_;
 };
 
 bool same_room(const EditorState& a, const EditorState& b) {

@@ -3,7 +3,6 @@
 // checked on the pixels they leave in the back buffer.
 #include "gl_test_window.h"
 
-#include "draw_hud.h"
 #include "draw_text.h"
 #include "editor_frame.h"
 #include "editor_state.h"

@@ -160,10 +160,7 @@ TEST(EditorFill, PaintedCellKeepsItsCodeUntilCleared) {
     EXPECT_EQ(state->tiles[4][4], 60);
 
     select_mode(state.get(), MODE_TILES);
-    state->pointer_x = 70;
-    state->pointer_y = 70;
-    press_button(state.get(), SDL_BUTTON_RIGHT);
-    apply_held_buttons(state.get());
+    press_right_at(state.get(), 70, 70);
     ASSERT_EQ(state->tiles[4][4], 0);
     press_key(state.get(), SDLK_f);
     EXPECT_GE(state->tiles[4][4], 12);
@@ -172,8 +169,7 @@ TEST(EditorFill, PaintedCellKeepsItsCodeUntilCleared) {
 
 TEST(EditorFill, FWorksInEveryMode) {
     for (uint8_t mode : {MODE_SOLID_MASK, MODE_TILES, MODE_OBJECTS}) {
-        auto state = new_editor();
-        select_mode(state.get(), mode);
+        auto state = editor_in_mode(mode);
         press_key(state.get(), SDLK_f);
         EXPECT_NE(state->tiles[0][0], 0) << int(mode);
     }

@@ -10,8 +10,7 @@
 namespace {
 
 std::unique_ptr<EditorState> wide_room_in_mode(uint8_t mode) {
-    auto state = new_editor();
-    select_mode(state.get(), mode);
+    auto state = editor_in_mode(mode);
     state->room_width = 1280;
     state->room_height = 960;
     return state;
@@ -59,8 +58,7 @@ TEST(EditorFrame, CtrlInTilesModeOpensThePaletteAndHoldsTheView) {
 }
 
 TEST(EditorFrame, ClickOnAPaletteCellPicksItsTileThenAClickPaintsIt) {
-    auto state = new_editor();
-    select_mode(state.get(), MODE_TILES);
+    auto state = editor_in_mode(MODE_TILES);
     run_frame(state.get(), 300, 300, true);
     // First cell of the second row.
     run_frame(state.get(), 16, 240, true,
@@ -76,8 +74,7 @@ TEST(EditorFrame, ClickOnAPaletteCellPicksItsTileThenAClickPaintsIt) {
 }
 
 TEST(EditorFrame, ClosedPaletteReportsNoTile) {
-    auto state = new_editor();
-    select_mode(state.get(), MODE_TILES);
+    auto state = editor_in_mode(MODE_TILES);
     run_frame(state.get(), 16, 240, true);
     ASSERT_EQ(state->picked_tile, 27);
     run_frame(state.get(), 16, 240, false);
@@ -85,8 +82,7 @@ TEST(EditorFrame, ClosedPaletteReportsNoTile) {
 }
 
 TEST(EditorFrame, ClicksActAtTheFramesPointerInRoomCoordinates) {
-    auto state = new_editor();
-    select_mode(state.get(), MODE_OBJECTS);
+    auto state = editor_in_mode(MODE_OBJECTS);
     state->room_width = 1280;
     state->camera_x = 200;
     run_frame(state.get(), 300, 250, false,
@@ -97,8 +93,7 @@ TEST(EditorFrame, ClicksActAtTheFramesPointerInRoomCoordinates) {
 }
 
 TEST(EditorFrame, QuitEndsTheFrameBeforeTheHeldButtonActions) {
-    auto state = new_editor();
-    select_mode(state.get(), MODE_TILES);
+    auto state = editor_in_mode(MODE_TILES);
     state->current_tile = 4;
     EXPECT_FALSE(run_frame(state.get(), 200, 200, false,
                            {button_down(SDL_BUTTON_LEFT), quit_event(), key_down(SDLK_f)}));

@@ -79,8 +79,7 @@ TEST(EditorHud, PointerIsCameraPlusMouseAndShownWithFourDigits) {
 }
 
 TEST(EditorHud, SettingsLinesFollowTheState) {
-    auto state = new_editor();
-    select_mode(state.get(), MODE_TILES);
+    auto state = editor_in_mode(MODE_TILES);
     press_key(state.get(), SDLK_DOWN);
     press_key(state.get(), SDLK_RIGHT);
     press_key(state.get(), SDLK_DOWN);
@@ -201,8 +200,7 @@ TEST(EditorHud, PaletteHitAreaIsTheTilePlusOnePixelRightAndBelow) {
         {100, 50, 8, 208, 0},
     };
     for (const auto& c : cases) {
-        auto state = new_editor();
-        select_mode(state.get(), MODE_TILES);
+        auto state = editor_in_mode(MODE_TILES);
         state->room_width = 1280;
         state->room_height = 960;
         state->palette_open = true;
@@ -219,8 +217,7 @@ TEST(EditorHud, PaletteHitAreaIsTheTilePlusOnePixelRightAndBelow) {
 }
 
 TEST(EditorHud, ClosedPaletteReportsNoTile) {
-    auto state = new_editor();
-    select_mode(state.get(), MODE_TILES);
+    auto state = editor_in_mode(MODE_TILES);
     state->picked_tile = 12;
     state->mouse_x = 16;
     state->mouse_y = 240;

@@ -5,22 +5,14 @@
 
 namespace {
 
-std::unique_ptr<EditorState> objects_editor() {
-    auto state = new_editor();
-    select_mode(state.get(), MODE_OBJECTS);
-    return state;
-}
-
+// One frame of the right button held at (x, y), then released.
 void sweep_right_at(EditorState* state, int32_t x, int32_t y) {
-    state->pointer_x = x;
-    state->pointer_y = y;
-    press_button(state, SDL_BUTTON_RIGHT);
-    apply_held_buttons(state);
+    press_right_at(state, x, y);
     release_button(state, SDL_BUTTON_RIGHT);
 }
 
 TEST(EditorObjects, ClickPlacesTheSelectedKindAtThePointerInTheFirstFreeSlot) {
-    auto state = objects_editor();
+    auto state = editor_in_mode(MODE_OBJECTS);
     click_at(state.get(), 123, 77);
     select_line(state.get(), LINE_OBJECT);
     press_key(state.get(), SDLK_RIGHT);
@@ -34,7 +26,7 @@ TEST(EditorObjects, ClickPlacesTheSelectedKindAtThePointerInTheFirstFreeSlot) {
 }
 
 TEST(EditorObjects, ClickOnTopOfAnObjectPlacesAnotherOne) {
-    auto state = objects_editor();
+    auto state = editor_in_mode(MODE_OBJECTS);
     click_at(state.get(), 200, 200);
     click_at(state.get(), 200, 200);
     EXPECT_EQ(state->objects[1][0], OBJECT_ENEMY_DOG);
@@ -52,7 +44,7 @@ TEST(EditorObjects, SweepRemovesObjectsCloserThanSixteenPixels) {
         {0, -16, false}, {11, 11, true}, {12, 12, false},
     };
     for (const Case& c : cases) {
-        auto state = objects_editor();
+        auto state = editor_in_mode(MODE_OBJECTS);
         click_at(state.get(), 300, 200);
         sweep_right_at(state.get(), 300 + c.dx, 200 + c.dy);
         EXPECT_EQ(state->objects[0][0], c.removed ? OBJECT_FREE : OBJECT_ENEMY_DOG)
@@ -64,7 +56,7 @@ TEST(EditorObjects, SweepRemovesObjectsCloserThanSixteenPixels) {
 }
 
 TEST(EditorObjects, OneSweepFrameRemovesEveryNearbyObject) {
-    auto state = objects_editor();
+    auto state = editor_in_mode(MODE_OBJECTS);
     click_at(state.get(), 100, 100);
     click_at(state.get(), 110, 100);
     click_at(state.get(), 400, 100);
@@ -77,7 +69,7 @@ TEST(EditorObjects, OneSweepFrameRemovesEveryNearbyObject) {
 }
 
 TEST(EditorObjects, FullSlotTablePlacesNothingUntilASlotIsFreed) {
-    auto state = objects_editor();
+    auto state = editor_in_mode(MODE_OBJECTS);
     for (uint32_t slot = 0; slot < OBJECT_SLOTS; ++slot) {
         click_at(state.get(), static_cast<int32_t>(20 * (slot % 30)),
                  static_cast<int32_t>(100 * (slot / 30)));

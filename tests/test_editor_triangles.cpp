@@ -14,13 +14,6 @@ void expect_row(const EditorState& state, uint32_t row, std::initializer_list<ui
     }
 }
 
-void hold_right_for_one_frame(EditorState* state, int32_t x, int32_t y) {
-    state->pointer_x = x;
-    state->pointer_y = y;
-    press_button(state, SDL_BUTTON_RIGHT);
-    apply_held_buttons(state);
-}
-
 TEST(EditorTriangles, ThreeClicksCompleteTheFirstTriangle) {
     auto state = new_editor();
     click_at(state.get(), 100, 100);
@@ -120,7 +113,7 @@ TEST(EditorTriangles, RemovalMovesLaterTrianglesDown) {
     add_triangle(state.get(), 0, 0, 50, 0, 0, 50);
     add_triangle(state.get(), 100, 100, 150, 100, 100, 150);
     add_triangle(state.get(), 200, 200, 250, 200, 200, 250);
-    hold_right_for_one_frame(state.get(), 110, 110);
+    press_right_at(state.get(), 110, 110);
     EXPECT_EQ(state->triangle_count, 3u);
     expect_row(*state, 1, {0, 0, 50, 0, 0, 50});
     expect_row(*state, 2, {200, 200, 250, 200, 200, 250});
@@ -131,7 +124,7 @@ TEST(EditorTriangles, RemovalAbandonsTheTriangleBeingBuilt) {
     add_triangle(state.get(), 0, 0, 50, 0, 0, 50);
     click_at(state.get(), 300, 300);
     click_at(state.get(), 400, 300);
-    hold_right_for_one_frame(state.get(), 10, 10);
+    press_right_at(state.get(), 10, 10);
     EXPECT_EQ(state->triangle_count, 1u);
     EXPECT_EQ(state->vertex_index, 1);
     click_at(state.get(), 500, 400);
@@ -144,7 +137,7 @@ TEST(EditorTriangles, HeldRightButtonRemovesOneTrianglePerFrameLowestFirst) {
     add_triangle(state.get(), 0, 0, 100, 0, 0, 100);
     add_triangle(state.get(), 0, 0, 200, 0, 0, 200);
     add_triangle(state.get(), 0, 0, 300, 0, 0, 300);
-    hold_right_for_one_frame(state.get(), 20, 20);
+    press_right_at(state.get(), 20, 20);
     EXPECT_EQ(state->triangle_count, 3u);
     expect_row(*state, 1, {0, 0, 200, 0, 0, 200});
     apply_held_buttons(state.get());
@@ -159,7 +152,7 @@ TEST(EditorTriangles, RightButtonOverEmptySpaceChangesNothing) {
     auto state = new_editor();
     add_triangle(state.get(), 0, 0, 100, 0, 0, 100);
     click_at(state.get(), 300, 300);
-    hold_right_for_one_frame(state.get(), 400, 400);
+    press_right_at(state.get(), 400, 400);
     EXPECT_EQ(state->triangle_count, 2u);
     EXPECT_EQ(state->vertex_index, 2);
 }
@@ -170,7 +163,7 @@ TEST(EditorTriangles, RemovingRow500Of550MovesTheLaterFiftyDown) {
         // Small triangles side by side, each known by its first x.
         add_triangle(state.get(), 2 * i, 0, 2 * i + 1, 0, 2 * i, 1);
     }
-    hold_right_for_one_frame(state.get(), 1000, 1);
+    press_right_at(state.get(), 1000, 1);
     EXPECT_EQ(state->triangle_count, 550u);
     for (uint32_t row = 1; row < 550; ++row) {
         const uint32_t former = row < 500 ? row : row + 1;

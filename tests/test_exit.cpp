@@ -1,11 +1,11 @@
 // Room exits: which level the player walks out to, by distance and side.
 #include "GoToRoomClass.h"
+#include "fixtures/game/grid_room.h"
+#include "fixtures/game/player_harness.h"
 
 #include "globals.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace {
 
@@ -54,14 +54,9 @@ TEST(ExitTest, StartsInactiveFarOutsideEveryRoom) {
     EXPECT_TRUE(exit.get_destroyed());
 }
 
-// A flat floor at y 400 across 1280 pixels: two triangles sharing a diagonal.
-void flat_room(Triangle* terrain) {
-    const uint32_t rows[3][9] = {
-        {},
-        {0, 0, 1280, 0, 0, 400, 2, 0, 0},
-        {1280, 0, 1280, 400, 0, 400, 1, 0, 0},
-    };
-    std::memcpy(terrain, rows, sizeof rows);
+// A flat floor at y 400 across 1280 pixels.
+const Room& flat_room() {
+    return grid_room::built_once([](Room* room) { grid_room::flat_floor(room, 1280); });
 }
 
 TEST(ExitTest, StepReadsThePlayerAsItWalks) {
@@ -78,16 +73,14 @@ TEST(ExitTest, StepReadsThePlayerAsItWalks) {
         {"walking left at the right", 1201, KEY_A, 1200, -1},
         {"standing at the right", 1200, 0, 1200, -1},
     };
-    Triangle terrain[3];
-    flat_room(terrain);
-    constexpr int standing_y = 400 - PLAYER_HEIGHT / 2;
+    constexpr int standing_y = grid_room::standing_y(PLAYER_HEIGHT);
     for (const Row& row : rows) {
-        uint8_t keys[512] = {};
-        keys[row.key] = row.key != 0 ? 1 : 0;
-        myplayer = Player();
-        myplayer.set_xy(row.player_start_x, standing_y);
-        myplayer.set_my_triangles(terrain, 3);
-        myplayer.move(keys, terrain, 3);
+        Keys keys;
+        if (row.key != 0) {
+            keys.hold(row.key);
+        }
+        place_player(flat_room(), row.player_start_x, standing_y);
+        myplayer.move(keys.get(), flat_room().terrain, flat_room().triangle_count);
         GoToRoom exit;
         exit.create(row.exit_x, standing_y);
         EXPECT_EQ(exit.step(), row.level) << row.what;

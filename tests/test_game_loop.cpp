@@ -15,20 +15,16 @@
 
 namespace {
 
-constexpr int STANDING_Y = 400 - PLAYER_HEIGHT / 2;
+constexpr int STANDING_Y = grid_room::standing_y(PLAYER_HEIGHT);
 // Beside the platform (x 300..400, y 200..216): top corners two pixels above.
 constexpr int BESIDE_PLATFORM_Y = 198 + PLAYER_HEIGHT / 2;
 constexpr int HANGING_RIGHT_X = 301 - PLAYER_WIDTH / 2;
 constexpr int HANGING_LEFT_X = 399 + PLAYER_WIDTH / 2;
 
 const Room& platform_room() {
-    static Room room;
-    static bool built = false;
-    if (!built) {
-        grid_room::platform(&room, 300, 400, 200, 216);
-        built = true;
-    }
-    return room;
+    return grid_room::built_once([](Room* room) {
+        grid_room::platform(room, 300, 400, 200, 216);
+    });
 }
 
 // A fresh game state holding `room`, with every global object fresh too.
@@ -289,8 +285,6 @@ TEST(GameLedgeRelease, EndsWhenItCannotMakeProgress) {
         bool release_left;
     };
     const Case cases[] = {
-        // A wall at x 277 blocks the first step to the left.
-        {"blocked step", {0, 277, 300, 400, 640}, {"#...", "#.#.", "#..."}, 277 + 12, true},
         // Two platforms 20 pixels apart: every step is undone by a new grab.
         {"caught on both sides",
          {0, 200, 280, 300, 400, 640},

@@ -241,15 +241,49 @@ TEST(LevelReader, EditorTakesAtMostAHundredRecords) {
     EXPECT_EQ(room.objects[99][2], 198u);
 }
 
-TEST(LevelReader, HugeCoordinatesLoadAndQueriesStayDefined) {
+TEST(LevelReader, VerticesBeyondTheLargestRoomAreRefused) {
+    struct Case {
+        size_t word;
+        uint32_t value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {0, 1280, true},  {0, 1281, false}, {1, 960, true},         {1, 961, false},
+        {4, 4000000000u, false}, {5, 0xFFFFFFFFu, false},
+    };
+    static Room before;
+    fixture::small_room(&before);
+    static Room room;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = fixture::small_room_bytes();
+        set_word(&bytes, 12 + 36 * 2 + 4 * c.word, c.value); // row 3
+        room = before;
+        EXPECT_EQ(load_into(&room, bytes), c.accepted) << c.word << " = " << c.value;
+        if (!c.accepted) {
+            EXPECT_TRUE(same_room(room, before)) << c.word << " = " << c.value;
+        }
+    }
+}
+
+TEST(LevelReader, ObjectsBeyondTheLargestRoomAreSkippedWhole) {
     std::vector<uint8_t> bytes = fixture::small_room_bytes();
-    for (int word = 0; word < 6; ++word) {
-        set_word(&bytes, 12 + word * 4, 0xFFFFFFF0u + static_cast<uint32_t>(word));
+    bytes.resize(fixture::SMALL_ROOM_BODY_BYTES);
+    const uint32_t records[][3] = {
+        {1, 1281, 10}, {2, 40, 50}, {1, 10, 0xFFFFFFFFu}, {1, 1280, 960},
+    };
+    for (const auto& record : records) {
+        for (uint32_t word : record) {
+            fixture::put_word(&bytes, word);
+        }
     }
     static Room room;
     room = Room();
     ASSERT_TRUE(load_into(&room, bytes));
-    EXPECT_EQ(room.terrain[1][0], 0xFFFFFFF0u);
+    const uint32_t slot0[3] = {2, 40, 50};
+    const uint32_t slot1[3] = {1, 1280, 960};
+    EXPECT_EQ(std::memcmp(room.objects[0], slot0, sizeof slot0), 0);
+    EXPECT_EQ(std::memcmp(room.objects[1], slot1, sizeof slot1), 0);
+    EXPECT_EQ(room.objects[2][0], 0u);
 }
 
 TEST_F(InTemporaryDirectory, MissingFileLeavesTheRoomAsItWas) {

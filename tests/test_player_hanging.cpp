@@ -19,22 +19,16 @@ constexpr int HALF_WIDTH = PLAYER_WIDTH / 2;
 
 // A thin platform floating in a room with a floor at y 400.
 const Room& platform_room() {
-    static Room room;
-    static bool built = false;
-    if (!built) {
-        grid_room::platform(&room, PLATFORM_LEFT, PLATFORM_RIGHT, PLATFORM_TOP, PLATFORM_BOTTOM);
-        built = true;
-    }
-    return room;
+    return grid_room::built_once([](Room* room) {
+        grid_room::platform(room, PLATFORM_LEFT, PLATFORM_RIGHT, PLATFORM_TOP, PLATFORM_BOTTOM);
+    });
 }
 
 // A wall at x 277, one straight edge from top to bottom, leaves the box no
 // room to move away from the platform.
 const Room& wall_beside_platform() {
-    static Room room;
-    static bool built = false;
-    if (!built) {
-        grid_room::from_triangles(&room, 640, 400,
+    return grid_room::built_once([](Room* room) {
+        grid_room::from_triangles(room, 640, 400,
                                   {{277, 0, 277, 400, 300, 200},
                                    {300, 200, 300, 216, 277, 400},
                                    {277, 0, 300, 200, 640, 0},
@@ -43,21 +37,15 @@ const Room& wall_beside_platform() {
                                    {400, 200, 400, 216, 640, 400},
                                    {400, 216, 300, 216, 640, 400},
                                    {300, 216, 277, 400, 640, 400}});
-        built = true;
-    }
-    return room;
+    });
 }
 
 // Two platforms 20 pixels apart: the box's top corners reach over both.
 const Room& gap_between_platforms() {
-    static Room room;
-    static bool built = false;
-    if (!built) {
-        grid_room::build(&room, {0, 200, 280, PLATFORM_LEFT, PLATFORM_RIGHT, 640},
+    return grid_room::built_once([](Room* room) {
+        grid_room::build(room, {0, 200, 280, PLATFORM_LEFT, PLATFORM_RIGHT, 640},
                          {0, PLATFORM_TOP, PLATFORM_BOTTOM, 400}, {".....", ".#.#.", "....."});
-        built = true;
-    }
-    return room;
+    });
 }
 
 // Runs beside the platform from the side `towards_right` says until it grabs.
@@ -160,14 +148,22 @@ TEST(PlayerHanging, ThePullUpEndsThirtyFramesLaterInAClimbOffThatThrowsThePlayer
     EXPECT_EQ(player->get_sprite_index(), SPRITE_AIR);
 }
 
-TEST(PlayerHanging, APushOffThatIsBlockedStopsWhereThePlayerIs) {
+TEST(PlayerHanging, AGrabWhosePushOffIsBlockedDoesNotHappen) {
     const Room& room = wall_beside_platform();
-    // Corner 0 on the wall, corner 1 one pixel over the platform.
+    // Corner 0 on the wall, corner 1 one pixel over the platform: the push
+    // away from the platform is blocked at once, so a hang could never be left.
     Player* player = place_player(room, 277 + HALF_WIDTH, BESIDE_PLATFORM_Y);
     player->check_hanging(room.terrain);
-    EXPECT_TRUE(player->get_hanging_r());
+    EXPECT_FALSE(player->get_hanging_r());
     EXPECT_FALSE(player->get_hanging_l());
     EXPECT_EQ(player->get_x(), 277 + HALF_WIDTH);
+    SoundRecorder sounds;
+    Keys keys;
+    keys.hold(KEY_D);
+    for (int frame = 0; frame < 10; ++frame) {
+        player_frame(room, keys, &sounds);
+    }
+    EXPECT_GT(player->get_x(), 277 + HALF_WIDTH) << "the player is not wedged there";
 }
 
 TEST(PlayerHanging, AClimbOffThatCannotLeaveTheLedgeIsAbandoned) {
@@ -179,7 +175,6 @@ TEST(PlayerHanging, AClimbOffThatCannotLeaveTheLedgeIsAbandoned) {
         bool hanging_r;
     };
     const Case cases[] = {
-        {"blocked by a wall", &wall_beside_platform(), 277 + HALF_WIDTH, false, true},
         {"hanging on both sides", &gap_between_platforms(), 278 + HALF_WIDTH, true, true},
     };
     for (const Case& c : cases) {

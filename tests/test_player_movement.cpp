@@ -10,30 +10,21 @@
 
 namespace {
 
-constexpr uint32_t FLOOR_Y = 400;
 // Standing on the floor: the bottom corners lie on it.
-constexpr int STANDING_Y = FLOOR_Y - PLAYER_HEIGHT / 2;
+constexpr int STANDING_Y = grid_room::standing_y(PLAYER_HEIGHT);
 
 // Open space 640 wide above a floor at y 400.
 const Room& flat_floor() {
-    static Room room;
-    static bool built = false;
-    if (!built) {
-        grid_room::build(&room, {0, 640}, {0, FLOOR_Y}, {"."});
-        built = true;
-    }
-    return room;
+    return grid_room::built_once([](Room* room) {
+        grid_room::flat_floor(room, 640);
+    });
 }
 
 // Open air far taller than any test falls.
 const Room& open_air() {
-    static Room room;
-    static bool built = false;
-    if (!built) {
-        grid_room::build(&room, {0, 640}, {0, 4000}, {"."});
-        built = true;
-    }
-    return room;
+    return grid_room::built_once([](Room* room) {
+        grid_room::build(room, {0, 640}, {0, 4000}, {"."});
+    });
 }
 
 // The speed gravity gives after `steps` frames of falling from `start`.

@@ -7,16 +7,12 @@
 
 namespace {
 
-constexpr int STANDING_Y = 400 - PLAYER_HEIGHT / 2;
+constexpr int STANDING_Y = grid_room::standing_y(PLAYER_HEIGHT);
 
 const Room& floor_room() {
-    static Room room;
-    static bool built = false;
-    if (!built) {
-        grid_room::build(&room, {0, 640}, {0, 400}, {"."});
-        built = true;
-    }
-    return room;
+    return grid_room::built_once([](Room* room) {
+        grid_room::flat_floor(room, 640);
+    });
 }
 
 TEST(PlayerSprites, RequestsSetTheSpriteOfTheTable) {

@@ -1,6 +1,7 @@
 // The sound bank on the real mixer: without a device, with SDL's disk driver
 // (which mixes into a file), with and without the sound files.
 #include "SoundClass.h"
+#include "fixtures/common/temp_dir.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -63,38 +63,23 @@ void write_wav(const std::string& path) {
 
 // A working directory of its own, with or without the three effects under
 // resources/; the music is never there.
-class AudioDirectory {
+class AudioDirectory : public TempWorkingDir {
   public:
     explicit AudioDirectory(bool with_effects) {
-        char pattern[] = "/tmp/test_sound_XXXXXX";
-        directory = mkdtemp(pattern);
-        const std::string resources = directory + "/resources";
+        const std::string resources = file("resources");
         mkdir(resources.c_str(), 0755);
         if (with_effects) {
             for (const char* name : {"land.wav", "jump.wav", "footstep.wav"}) {
                 write_wav(resources + "/" + name);
             }
         }
-        char here[4096];
-        previous = getcwd(here, sizeof here) != nullptr ? here : ".";
-        EXPECT_EQ(chdir(directory.c_str()), 0);
     }
-    ~AudioDirectory() {
-        EXPECT_EQ(chdir(previous.c_str()), 0);
-        const std::string command = "rm -rf '" + directory + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-    std::string path(const char* name) const { return directory + "/" + name; }
-
-  private:
-    std::string directory;
-    std::string previous;
 };
 
 void use_disk_driver(const AudioDirectory& directory) {
     shut_audio();
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", directory.path("recording.raw").c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", directory.file("recording.raw").c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "20", 1);
 }
 

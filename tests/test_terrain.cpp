@@ -89,6 +89,14 @@ TEST(SegmentCollision, MeetingPointsAndMisses) {
     }
 }
 
+TEST(SegmentCollision, CrossingAHorizontalEdgeMeetsItOnTheEdge) {
+    double x = 0;
+    double y = 0;
+    // Through the slope the meeting y comes out a hair below 128.
+    EXPECT_TRUE(segment_collision(838, 129, 721, 76, 832, 128, 896, 128, &x, &y));
+    EXPECT_EQ(y, 128.0);
+}
+
 TEST(SegmentCollision, TruncationMakesTheEndsAsymmetric) {
     double x = 0;
     double y = 0;

@@ -25,7 +25,8 @@ if(BUILD_BENCHMARKS)
   add_bench(bench_editor_frame ${BENCH_DIR}/bench_editor_frame.cpp)
   target_link_libraries(bench_editor_frame PRIVATE editor_logic)
 
-  # Preloaded into the real programs to log every buffer swap.
+  # Preloaded into the real programs to log every buffer swap and the heap
+  # allocations made between swaps.
   add_library(swap_timing_shim MODULE ${BENCH_DIR}/swap_timing_shim.cpp)
   target_link_libraries(swap_timing_shim PRIVATE ${CMAKE_DL_LIBS})
 endif()

@@ -1,0 +1,80 @@
+#include "box_motion.h"
+
+#include "gmath.h"
+#include "terrain_functions.h"
+
+namespace {
+constexpr double TENTHS = 10.0;
+
+uint32_t as_room(int coordinate) {
+    return static_cast<uint32_t>(coordinate);
+}
+} // namespace
+
+void box_corner(int corner, int x, int y, int width, int height, int* corner_x, int* corner_y) {
+    const bool right = corner == CORNER_TOP_RIGHT || corner == CORNER_BOTTOM_RIGHT;
+    const bool bottom = corner == CORNER_BOTTOM_RIGHT || corner == CORNER_BOTTOM_LEFT;
+    *corner_x = x - width / 2 + (right ? width : 0);
+    *corner_y = y - height / 2 + (bottom ? height : 0);
+}
+
+bool box_can_move(const Triangle* terrain, int32_t* my_triangles, int x, int y, int width,
+                  int height, int nx, int ny) {
+    int32_t scratch[BOX_CORNERS];
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
+        scratch[corner] = my_triangles[corner];
+    }
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
+        int from_x, from_y, to_x, to_y;
+        box_corner(corner, x, y, width, height, &from_x, &from_y);
+        box_corner(corner, nx, ny, width, height, &to_x, &to_y);
+        if (!place_free(terrain, as_room(from_x), as_room(from_y), as_room(to_x), as_room(to_y),
+                        scratch, static_cast<int8_t>(corner))) {
+            return false;
+        }
+    }
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
+        my_triangles[corner] = scratch[corner];
+    }
+    return true;
+}
+
+bool box_place_free(const Triangle* terrain, const int32_t* my_triangles, int x, int y, int width,
+                    int height, int nx, int ny) {
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
+        int from_x, from_y, to_x, to_y;
+        box_corner(corner, x, y, width, height, &from_x, &from_y);
+        box_corner(corner, nx, ny, width, height, &to_x, &to_y);
+        if (!place_free(terrain, as_room(from_x), as_room(from_y), as_room(to_x), as_room(to_y),
+                        my_triangles[corner])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+double steer(double speed, bool right, bool left, double acceleration, double braking,
+             double max_speed) {
+    if (right) {
+        speed = gmath::min(2, speed + acceleration, max_speed);
+    } else if (!left && speed > 0) {
+        speed = gmath::max(2, speed - braking, 0.0);
+    }
+    if (left) {
+        speed = gmath::max(2, speed - acceleration, -max_speed);
+    } else if (!right && speed < 0) {
+        speed = gmath::min(2, speed + braking, 0.0);
+    }
+    return speed;
+}
+
+double advance_animation(double image_index, uint8_t image_speed, uint8_t image_number,
+                         bool animated) {
+    if (animated) {
+        image_index += image_speed / TENTHS;
+    }
+    if ((image_index >= image_number && animated) || image_number == 1) {
+        image_index = 0;
+    }
+    return image_index;
+}

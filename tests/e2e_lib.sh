@@ -1,0 +1,96 @@
+# What the end-to-end scripts share; they source it after `set -u`:
+#   . "$(dirname "$0")/e2e_lib.sh"
+# It sets root (the repository) and work (a fresh folder), counts checks in
+# passed and failed, and on exit kills the program started as $pid, if it
+# still runs, and removes $work.
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+work=$(mktemp -d)
+pid=
+window=
+status=
+passed=0
+failed=0
+
+e2e_cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        kill -KILL "$pid"
+    fi
+    rm -rf "$work"
+}
+trap e2e_cleanup EXIT
+
+pass() {
+    echo "ok: $1"
+    passed=$((passed + 1))
+}
+fail() {
+    echo "FAILED: $1"
+    failed=$((failed + 1))
+}
+# check WHAT VERDICT: passes when VERDICT is "true".
+check() {
+    if [ "$2" = true ]; then pass "$1"; else fail "$1"; fi
+}
+# check_that WHAT COMMAND...: passes when the command succeeds.
+check_that() {
+    local what=$1
+    shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+# Prints the counts; true when nothing failed.
+summary() {
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+}
+
+# retry COMMAND...: a fresh connection to the X server is now and then reset
+# before it is set up, so every X client gets a few tries.
+retry() {
+    for _ in 1 2 3 4 5; do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# start_program COMMAND...: starts it in the background as $pid and waits up
+# to 10 seconds for its 640 x 480 window, whose id goes to $window. False
+# when the program ends first (it could not open the display) or shows no
+# window, which is then ended; under retry the program gets another try.
+start_program() {
+    "$@" &
+    pid=$!
+    for _ in $(seq 100); do
+        window=$(xwininfo -root -tree 2>/dev/null | awk '/640x480\+/ {print $1; exit}')
+        [ -n "$window" ] && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=
+    return 1
+}
+
+# screenshot PNG_FILE: the whole screen.
+screenshot() {
+    xwd -root -silent | convert xwd:- "png:$1"
+}
+
+# expect_clean_quit WHAT: $pid must still be running, and SIGTERM, which SDL
+# turns into its quit event, must end it with status 0 (left in $status).
+expect_clean_quit() {
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -TERM "$pid"
+        wait "$pid"
+        status=$?
+        check "$1: SIGTERM ends it with status 0 (status $status)" \
+            "$([ "$status" -eq 0 ] && echo true || echo false)"
+    else
+        wait "$pid"
+        status=$?
+        fail "$1: it ended before it was asked to (status $status)"
+    fi
+    pid=
+}
