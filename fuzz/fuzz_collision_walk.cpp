@@ -74,7 +74,7 @@ void build_mesh(Input* input) {
     point_count = 3 + input->next() % (MAX_POINTS - 2);
     for (uint32_t p = 0; p < point_count; ++p) {
         points[p].x = input->next() * 5u;
-        points[p].y = input->next() * 4u;
+        points[p].y = input->next() * 3u; // within the largest room: 765 < 960
     }
     const uint32_t triangles = 1 + input->next() % MAX_TRIANGLES;
     room.triangle_count = triangles + 1;

@@ -25,7 +25,7 @@ inline void fill_with_marker(Room* room) {
     for (uint32_t slot = 0; slot < OBJECT_SLOTS; ++slot) {
         room->objects[slot][0] = 7;
         room->objects[slot][1] = slot;
-        room->objects[slot][2] = 0xC3C3C3C3u;
+        room->objects[slot][2] = 900 + slot % 60; // inside the largest room, as loads keep it
     }
 }
 
