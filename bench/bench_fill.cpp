@@ -1,9 +1,8 @@
 // The tile fill of a whole empty room: the editor's fill_tiles beside the
-// straightforward scan and the bounding-box indexed fill, in one run, on a
+// straightforward scan, in one run, on a
 // full 1280 x 960 room with 599 triangles and on the shipped rooms.
 #include "bench_rooms.h"
 #include "fill_tiles.h"
-#include "fill_tiles_indexed.h"
 #include "gmath.h"
 
 #include <benchmark/benchmark.h>
@@ -28,9 +27,7 @@ struct Method {
     FillFunction fill;
 };
 
-constexpr Method METHODS[] = {{"fill_editor", fill_tiles},
-                              {"fill_scan", fill_tiles_scanning},
-                              {"fill_indexed", fill_tiles_indexed}};
+constexpr Method METHODS[] = {{"fill_editor", fill_tiles}, {"fill_scan", fill_tiles_scanning}};
 
 // One fixed sequence for every method, so their outputs can be compared.
 int sequence_position = 0;
@@ -46,12 +43,12 @@ void fill_empty(const Room& room, FillFunction fill, TileColumn* tiles) {
     fill(tiles, room.room_width, room.room_height, room.terrain, room.triangle_count);
 }
 
-// The indexed fill must give the editor's output cell for cell.
+// The editor's fill must give the straightforward scan's output cell for cell.
 bool same_output(const Room& room) {
     sequence_position = 0;
     fill_empty(room, fill_tiles, filled[0]);
     sequence_position = 0;
-    fill_empty(room, fill_tiles_indexed, filled[1]);
+    fill_empty(room, fill_tiles_scanning, filled[1]);
     return std::memcmp(filled[0], filled[1], sizeof filled[0]) == 0;
 }
 
@@ -80,7 +77,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot read resources/%s\n", fill_room.name);
             continue;
         }
-        std::printf("%s: %u x %u, %u triangles, indexed fill identical to the editor's: %s\n",
+        std::printf("%s: %u x %u, %u triangles, editor fill identical to the plain scan: %s\n",
                     fill_room.name, fill_room.room.room_width, fill_room.room.room_height,
                     fill_room.room.triangle_count - 1, same_output(fill_room.room) ? "yes" : "NO");
         for (const Method& method : METHODS) {

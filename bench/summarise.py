@@ -19,7 +19,6 @@ UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 PAIRS = [
     ("step_walk/", "step_scan/"),
     ("path_walk/", "path_scan/"),
-    ("fill_indexed/", "fill_scan/"),
     ("fill_editor/", "fill_scan/"),
 ]
 

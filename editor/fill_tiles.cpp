@@ -1,9 +1,12 @@
 #include "fill_tiles.h"
 
 #include "gmath.h"
+#include "terrain_functions.h"
 #include "triangle_editing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +42,27 @@ struct Probe {
 
 constexpr Probe PROBE_OFFSETS[PROBES] = {{0, 2}, {16, 0}, {16, 8}, {16, 16}, {0, 16}, {0, 8}};
 
+// Every probe lies on a lattice: x = 16 i, y = 16 j + 0, 2 or 8. Cells share
+// probes (P3 of a cell is P4 of the cell to its right and P1 of the cell
+// below it), so each lattice point is decided once per fill.
+constexpr uint32_t LATTICE_COLUMNS = TILE_COLUMNS + 1;
+constexpr uint32_t LATTICE_ROWS = TILE_ROWS + 1;
+constexpr int LATTICE_OFFSETS = 3;
+constexpr uint32_t ROW_OFFSETS[LATTICE_OFFSETS] = {0, 2, 8};
+
+struct LatticePoint {
+    uint32_t column;
+    uint32_t row;
+    int offset;
+};
+
+// P0 .. P5 of cell (i, j) as lattice points relative to (i, j).
+constexpr LatticePoint PROBE_LATTICE[PROBES] = {{0, 0, 1}, {1, 0, 0}, {1, 0, 2},
+                                                {1, 1, 0}, {0, 1, 0}, {0, 0, 2}};
+
+// Static storage: a fill allocates nothing.
+bool open_probe[LATTICE_COLUMNS][LATTICE_ROWS][LATTICE_OFFSETS];
+
 } // namespace
 
 static uint8_t probe_pattern(const Triangle* terrain, uint32_t triangle_count, uint32_t column,
@@ -69,15 +93,82 @@ static uint8_t code_for_pattern(uint8_t inside) {
     return 0;
 }
 
-void fill_tiles(TileColumn* tiles, uint32_t room_width, uint32_t room_height,
-                const Triangle* terrain, uint32_t triangle_count) {
+// A triangle of zero area holds points off its bounding box (the whole line
+// through its vertices), so it cannot be bounded. Exact for any 32-bit input.
+static bool has_area(const uint32_t* t) {
+    const __int128 x1 = t[0], y1 = t[1], x2 = t[2], y2 = t[3], x3 = t[4], y3 = t[5];
+    return (x2 - x1) * (y3 - y1) - (x3 - x1) * (y2 - y1) != 0;
+}
+
+// Marks the lattice points of columns 0..columns and rows 0..rows that lie in
+// triangle `row`, testing only those within its bounding box.
+static void mark_triangle(const Triangle* terrain, uint32_t row, uint32_t columns, uint32_t rows) {
+    const uint32_t* t = terrain[row];
+    uint32_t min_x = 0, max_x = UINT32_MAX, min_y = 0, max_y = UINT32_MAX;
+    if (has_area(t)) {
+        min_x = std::min({t[0], t[2], t[4]});
+        max_x = std::max({t[0], t[2], t[4]});
+        min_y = std::min({t[1], t[3], t[5]});
+        max_y = std::max({t[1], t[3], t[5]});
+    }
+    const uint64_t first_column = (static_cast<uint64_t>(min_x) + TILE_SIZE - 1) / TILE_SIZE;
+    const uint64_t last_column = std::min(max_x / TILE_SIZE, columns);
+    const uint32_t first_row = min_y / TILE_SIZE;
+    const uint32_t last_row = std::min(max_y / TILE_SIZE, rows);
+    for (uint64_t i = first_column; i <= last_column; ++i) {
+        for (uint32_t j = first_row; j <= last_row; ++j) {
+            for (int k = 0; k < LATTICE_OFFSETS; ++k) {
+                const uint32_t x = static_cast<uint32_t>(i) * TILE_SIZE;
+                const uint32_t y = j * TILE_SIZE + ROW_OFFSETS[k];
+                if (open_probe[i][j][k] || y < min_y || y > max_y) {
+                    continue;
+                }
+                open_probe[i][j][k] = in_triangle(terrain, row, x, y);
+            }
+        }
+    }
+}
+
+static uint8_t lattice_pattern(uint32_t column, uint32_t row) {
+    uint8_t inside = 0;
+    for (int probe = 0; probe < PROBES; ++probe) {
+        const LatticePoint& point = PROBE_LATTICE[probe];
+        if (open_probe[column + point.column][row + point.row][point.offset]) {
+            inside = static_cast<uint8_t>(inside | 1 << probe);
+        }
+    }
+    return inside;
+}
+
+void fill_tiles_scanning(TileColumn* tiles, uint32_t room_width, uint32_t room_height,
+                         const Triangle* terrain, uint32_t triangle_count) {
     const uint32_t columns =
         static_cast<uint32_t>(gmath::min(2, room_width / TILE_SIZE, TILE_COLUMNS));
     const uint32_t rows = static_cast<uint32_t>(gmath::min(2, room_height / TILE_SIZE, TILE_ROWS));
     for (uint32_t column = 0; column < columns; ++column) {
         for (uint32_t row = 0; row < rows; ++row) {
             if (tiles[column][row] == 0) {
-                tiles[column][row] = code_for_pattern(probe_pattern(terrain, triangle_count, column, row));
+                tiles[column][row] =
+                    code_for_pattern(probe_pattern(terrain, triangle_count, column, row));
+            }
+        }
+    }
+}
+
+void fill_tiles(TileColumn* tiles, uint32_t room_width, uint32_t room_height,
+                const Triangle* terrain, uint32_t triangle_count) {
+    const uint32_t columns =
+        static_cast<uint32_t>(gmath::min(2, room_width / TILE_SIZE, TILE_COLUMNS));
+    const uint32_t rows = static_cast<uint32_t>(gmath::min(2, room_height / TILE_SIZE, TILE_ROWS));
+    const uint32_t count = static_cast<uint32_t>(gmath::min(2, triangle_count, TERRAIN_ROWS));
+    std::memset(open_probe, 0, sizeof open_probe);
+    for (uint32_t row = 1; row < count; ++row) {
+        mark_triangle(terrain, row, columns, rows);
+    }
+    for (uint32_t column = 0; column < columns; ++column) {
+        for (uint32_t row = 0; row < rows; ++row) {
+            if (tiles[column][row] == 0) {
+                tiles[column][row] = code_for_pattern(lattice_pattern(column, row));
             }
         }
     }

@@ -5,7 +5,6 @@ set(PERF_BENCH_DIR ${CMAKE_SOURCE_DIR}/bench)
 
 add_unit_test(test_fill_equivalence
               SOURCES test_fill_equivalence.cpp ${PERF_BENCH_DIR}/bench_rooms.cpp
-                      ${PERF_BENCH_DIR}/fill_tiles_indexed.cpp
               LIBS editor_logic)
 target_include_directories(test_fill_equivalence PRIVATE ${PERF_BENCH_DIR})
 

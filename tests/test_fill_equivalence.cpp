@@ -1,10 +1,9 @@
 // The tile fill, cell for cell, against a plain reference written from the
-// fill table alone: the editor's fill_tiles and the indexed fill proposed for
-// it must give the reference's codes on random rooms, with the generator
-// forced to the same sequence for every run.
+// fill table alone: the editor's fill_tiles (bounding-box indexed) and the
+// straightforward scan it is measured against must give the reference's codes
+// on random rooms, with the generator forced to the same sequence for every run.
 #include "bench_rooms.h"
 #include "fill_tiles.h"
-#include "fill_tiles_indexed.h"
 #include "gmath.h"
 #include "terrain_functions.h"
 
@@ -236,15 +235,15 @@ TEST_F(ForcedSequence, EditorFillMatchesReferenceOnFullRoomOf599Triangles) {
     expect_matches_reference_on_full_room(fill_tiles);
 }
 
-TEST_F(ForcedSequence, IndexedFillMatchesReferenceOnRandomRooms) {
-    expect_matches_reference_on_random_rooms(fill_tiles_indexed);
+TEST_F(ForcedSequence, ScanningFillMatchesReferenceOnRandomRooms) {
+    expect_matches_reference_on_random_rooms(fill_tiles_scanning);
 }
 
-TEST_F(ForcedSequence, IndexedFillMatchesReferenceOnFullRoomOf599Triangles) {
-    expect_matches_reference_on_full_room(fill_tiles_indexed);
+TEST_F(ForcedSequence, ScanningFillMatchesReferenceOnFullRoomOf599Triangles) {
+    expect_matches_reference_on_full_room(fill_tiles_scanning);
 }
 
-TEST_F(ForcedSequence, IndexedFillMatchesReferenceOnShippedRooms) {
+TEST_F(ForcedSequence, EditorFillMatchesReferenceOnShippedRooms) {
     static Room room;
     static FilledRoom expected;
     static FilledRoom actual;
@@ -252,7 +251,7 @@ TEST_F(ForcedSequence, IndexedFillMatchesReferenceOnShippedRooms) {
         ASSERT_TRUE(bench::load_room_file(path, &room)) << path;
         std::memset(room.tiles, 0, sizeof room.tiles);
         run_fill(room, reference_fill, &expected);
-        run_fill(room, fill_tiles_indexed, &actual);
+        run_fill(room, fill_tiles, &actual);
         EXPECT_TRUE(same_cells(expected, actual)) << path;
     }
 }

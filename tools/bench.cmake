@@ -16,7 +16,7 @@ if(BUILD_BENCHMARKS)
   add_bench(bench_terrain ${BENCH_DIR}/bench_terrain.cpp)
   add_bench(bench_objects ${BENCH_DIR}/bench_objects.cpp)
   target_link_libraries(bench_objects PRIVATE game_logic)
-  add_bench(bench_fill ${BENCH_DIR}/bench_fill.cpp ${BENCH_DIR}/fill_tiles_indexed.cpp)
+  add_bench(bench_fill ${BENCH_DIR}/bench_fill.cpp)
   target_link_libraries(bench_fill PRIVATE editor_logic)
 
   # Whole frames on a real window; scripts/bench.sh runs them under Xvfb.
