@@ -422,9 +422,9 @@ def outline_new(tile, before, color):
                 tile.set(p[0], p[1], color)
 
 
-def crystals(tile, base, spec, ramp):
+def crystals(tile, base, placements, ramp):
     before = tile.copy()
-    for (x, height, width, lean) in spec:
+    for (x, height, width, lean) in placements:
         crystal(tile, x, base, height, width, lean, ramp)
     outline_new(tile, before, (24, 16, 36))
 
@@ -438,9 +438,9 @@ def stalactite(tile, x, top, length, width):
     tile.set(tip[0], tip[1], AQUA[2])
 
 
-def stones(tile, base, spec, ramp):
+def stones(tile, base, placements, ramp):
     before = tile.copy()
-    for (x, rx, ry) in spec:
+    for (x, rx, ry) in placements:
         mask = ellipse_mask(x, base - ry, rx, ry)
         for (px, py) in mask:
             if (px, py - 1) not in mask:
@@ -452,9 +452,9 @@ def stones(tile, base, spec, ramp):
     outline_new(tile, before, (24, 18, 20))
 
 
-def mushrooms(tile, base, spec, cap, stem, dots):
+def mushrooms(tile, base, placements, cap, stem, dots):
     before = tile.copy()
-    for (x, height, radius) in spec:
+    for (x, height, radius) in placements:
         for y in range(base - height, base):
             tile.set(x, y, stem)
         mask = ellipse_mask(x + 0.5, base - height, radius, radius * 0.7)
