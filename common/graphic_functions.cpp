@@ -38,6 +38,7 @@ uint32_t LoadTexture(const char* path) {
         return 0;
     }
     const bool alpha = depth == RGBA_BITS;
+    const GLint components = depth / 8;
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -47,7 +48,7 @@ uint32_t LoadTexture(const char* path) {
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, alpha ? 4 : 3, picture.GetWidth(), picture.GetHeight(), 0,
+    glTexImage2D(GL_TEXTURE_2D, 0, components, picture.GetWidth(), picture.GetHeight(), 0,
                  alpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, picture.GetImg());
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

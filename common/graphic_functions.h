@@ -7,6 +7,7 @@
 
 constexpr int WINDOW_WIDTH = 640;
 constexpr int WINDOW_HEIGHT = 480;
+constexpr int WINDOW_COLOUR_BITS = 32;
 
 // Both programs know two tilesets, cave (0) and jungle (1); a tileset is
 // one strip of 64 cells of 16 x 16 pixels.

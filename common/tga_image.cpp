@@ -214,9 +214,10 @@ int TGAImg::ReadHeader() {
     if (image_type > MAX_IMAGE_TYPE) {
         return TGA_UNSUPPORTED;
     }
-    if (colour_map_type == COLOUR_MAP_PRESENT && (read_u16(file_data, MAP_FIRST_ENTRY) != 0 ||
-                                 read_u16(file_data, MAP_LENGTH) != MAP_ENTRIES ||
-                                 file_data[MAP_ENTRY_SIZE_BYTE] != MAP_ENTRY_BITS)) {
+    if (colour_map_type == COLOUR_MAP_PRESENT &&
+        (read_u16(file_data, MAP_FIRST_ENTRY) != 0 ||
+         read_u16(file_data, MAP_LENGTH) != MAP_ENTRIES ||
+         file_data[MAP_ENTRY_SIZE_BYTE] != MAP_ENTRY_BITS)) {
         return TGA_UNSUPPORTED;
     }
     width = static_cast<int16_t>(read_u16(file_data, WIDTH_FIELD));

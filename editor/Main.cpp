@@ -33,7 +33,8 @@ int SDL_main(int, char**) {
     }
     SDL_ShowCursor(SDL_DISABLE);
     const Uint8* keys = SDL_GetKeyState(nullptr);
-    SDL_Surface* screen = SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 32, SDL_OPENGL);
+    SDL_Surface* screen =
+        SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_COLOUR_BITS, SDL_OPENGL);
     if (screen == nullptr) {
         return 0;
     }

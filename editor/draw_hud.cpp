@@ -37,7 +37,7 @@ static void draw_vertex_marks(const Triangle* terrain, uint32_t triangle_count,
     glPointSize(VERTEX_MARK_SIZE);
     glBegin(GL_POINTS);
     glColor3f(0.0f, 0.0f, 1.0f);
-    for (int vertex = 0; vertex < vertex_index - 1 && vertex < 3; ++vertex) {
+    for (int vertex = 0; vertex < vertex_index - 1 && vertex < TRIANGLE_VERTICES; ++vertex) {
         glVertex2f(static_cast<float>(terrain[triangle_count][2 * vertex]),
                    static_cast<float>(terrain[triangle_count][2 * vertex + 1]));
     }

@@ -25,6 +25,8 @@ constexpr uint8_t LINE_ROOM_HEIGHT = 8;
 constexpr uint8_t LAST_SETTINGS_LINE = LINE_ROOM_HEIGHT;
 
 constexpr int8_t LAST_TILESET = 1;
+// vertex_index runs 1 .. 3: the third vertex completes a triangle.
+constexpr uint8_t TRIANGLE_VERTICES = 3;
 constexpr uint32_t ROOM_SIZE_STEP = 16;
 
 // Pointer distance below which a click snaps to a vertex and a sweep removes

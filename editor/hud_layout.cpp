@@ -60,12 +60,11 @@ static void layout_info_box(const HudView& view, int32_t pointer_x, int32_t poin
                   static_cast<int>(view.triangle_count));
     std::snprintf(next_line(layout, x, view.camera_y + LINE_SPACING)->text, HUD_TEXT_CHARS,
                   "Vertices: %d", view.vertex_index - 1);
-    std::snprintf(
-        next_line(layout, x, view.camera_y + 2 * LINE_SPACING)->text, HUD_TEXT_CHARS,
-        "This tri.: %d",
-        static_cast<int>(triangle_under(view.terrain, view.triangle_count,
-                                        static_cast<uint32_t>(pointer_x),
-                                        static_cast<uint32_t>(pointer_y))));
+    std::snprintf(next_line(layout, x, view.camera_y + 2 * LINE_SPACING)->text, HUD_TEXT_CHARS,
+                  "This tri.: %d",
+                  static_cast<int>(triangle_under(view.terrain, view.triangle_count,
+                                                  static_cast<uint32_t>(pointer_x),
+                                                  static_cast<uint32_t>(pointer_y))));
 }
 
 static void layout_settings(const HudView& view, int32_t pointer_x, int32_t pointer_y,

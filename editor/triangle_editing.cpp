@@ -17,7 +17,7 @@ uint32_t triangle_under(const Triangle* terrain, uint32_t triangle_count, uint32
 
 static void snap_to_completed_vertex(EditorState* state) {
     for (uint32_t row = 1; row < state->triangle_count; ++row) {
-        for (int vertex = 0; vertex < 3; ++vertex) {
+        for (int vertex = 0; vertex < TRIANGLE_VERTICES; ++vertex) {
             const uint32_t x = state->terrain[row][2 * vertex];
             const uint32_t y = state->terrain[row][2 * vertex + 1];
             if (gmath::point_distance(x, y, state->pointer_x, state->pointer_y) < SNAP_DISTANCE) {
@@ -57,7 +57,7 @@ bool place_vertex(EditorState* state) {
     uint32_t* row = state->terrain[state->triangle_count];
     row[2 * (state->vertex_index - 1)] = static_cast<uint32_t>(state->pointer_x);
     row[2 * (state->vertex_index - 1) + 1] = static_cast<uint32_t>(state->pointer_y);
-    if (state->vertex_index == 3) {
+    if (state->vertex_index == TRIANGLE_VERTICES) {
         ++state->triangle_count;
         state->vertex_index = 1;
     } else {
@@ -67,9 +67,9 @@ bool place_vertex(EditorState* state) {
 }
 
 bool remove_triangle_under_pointer(EditorState* state) {
-    const uint32_t row =
-        triangle_under(state->terrain, state->triangle_count,
-                       static_cast<uint32_t>(state->pointer_x), static_cast<uint32_t>(state->pointer_y));
+    const uint32_t row = triangle_under(state->terrain, state->triangle_count,
+                                        static_cast<uint32_t>(state->pointer_x),
+                                        static_cast<uint32_t>(state->pointer_y));
     if (row == 0) {
         return false;
     }

@@ -7,7 +7,6 @@
 
 namespace {
 constexpr Uint32 ALL_SUBSYSTEMS = 0xFFFF;
-constexpr int COLOUR_BITS = 32;
 constexpr int FRAMES_PER_SECOND = 60;
 constexpr uint32_t FIRST_LEVEL = 1;
 
@@ -20,7 +19,8 @@ int SDL_main(int, char**) {
         return 0;
     }
     state.keys = SDL_GetKeyState(nullptr);
-    SDL_Surface* screen = SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, COLOUR_BITS, SDL_OPENGL);
+    SDL_Surface* screen =
+        SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_COLOUR_BITS, SDL_OPENGL);
     if (screen == nullptr) {
         return 0;
     }

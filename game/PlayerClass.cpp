@@ -209,7 +209,7 @@ bool Player::grab_ledge(const Triangle* terrain, int corner, int away, bool faci
     const double start_hspeed = hspeed;
     const bool start_animated = animated;
     const bool start_facing = facing;
-    int start_rows[4];
+    int start_rows[BOX_CORNERS];
     std::memcpy(start_rows, my_triangles, sizeof start_rows);
     hspeed = 0;
     animated = false;
@@ -233,10 +233,10 @@ bool Player::grab_ledge(const Triangle* terrain, int corner, int away, bool faci
 }
 
 void Player::check_hanging(const Triangle* terrain) {
-    hanging_r = !probe_free(terrain, CORNER_TOP_RIGHT) &&
-                grab_ledge(terrain, CORNER_TOP_RIGHT, -1, true);
-    hanging_l = !probe_free(terrain, CORNER_TOP_LEFT) &&
-                grab_ledge(terrain, CORNER_TOP_LEFT, 1, false);
+    hanging_r =
+        !probe_free(terrain, CORNER_TOP_RIGHT) && grab_ledge(terrain, CORNER_TOP_RIGHT, -1, true);
+    hanging_l =
+        !probe_free(terrain, CORNER_TOP_LEFT) && grab_ledge(terrain, CORNER_TOP_LEFT, 1, false);
 }
 
 void Player::climb_off(const Triangle* terrain) {

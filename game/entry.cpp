@@ -2,4 +2,6 @@
 // the entry function itself.
 int SDL_main(int argc, char** argv);
 
-int main(int argc, char** argv) { return SDL_main(argc, argv); }
+int main(int argc, char** argv) {
+    return SDL_main(argc, argv);
+}

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test: the normal build, then the
-# whole unit suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# whole unit suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then a short fuzz run. Every stage runs even when an earlier one fails; the
+# exit status is non-zero if any failed.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -8,17 +10,30 @@ jobs=$(nproc)
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 "$root/scripts/setup.sh"
 
-echo "== build"
-"$root/scripts/build.sh" "$root/build"
-echo "== tests"
-(cd "$root/build" && ctest --output-on-failure -j"$jobs")
+failed=()
+stage() {
+    local name=$1
+    shift
+    echo "== $name"
+    if ! "$@"; then
+        failed+=("$name")
+    fi
+}
 
-echo "== build with sanitizers"
-"$root/scripts/build.sh" "$root/build-sanitize" -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF
-echo "== tests with sanitizers"
-(cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -LE "slow|e2e")
+run_tests() {
+    (cd "$1" && shift && ctest --output-on-failure -j"$jobs" "$@")
+}
 
+stage "build" "$root/scripts/build.sh" "$root/build"
+stage "tests" run_tests "$root/build"
+stage "build with sanitizers" "$root/scripts/build.sh" "$root/build-sanitize" -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF
+ASAN_OPTIONS=detect_leaks=0 stage "tests with sanitizers" run_tests "$root/build-sanitize" -LE "slow|e2e"
 if [ -x "$root/scripts/fuzz.sh" ]; then
-    echo "== fuzz smoke run"
-    "$root/scripts/fuzz.sh" smoke
+    stage "fuzz smoke run" "$root/scripts/fuzz.sh" smoke
 fi
+
+if [ ${#failed[@]} -ne 0 ]; then
+    echo "FAILED stages: ${failed[*]}"
+    exit 1
+fi
+echo "All stages passed."

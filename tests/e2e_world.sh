@@ -62,10 +62,17 @@ for shot in $(seq -w 1 24); do
     grab "run_$shot"
     sleep 0.25
 done
-for swing in 1 2 3; do
+# The blow lands some 17 frames after the click and its blood lives for ten,
+# so each swing is grabbed for longer than that, however fast a grab is, and
+# long enough for a software renderer slowed down by a busy machine.
+for swing in 1 2 3 4; do
     retry xdotool click 1
-    for shot in $(seq -w 1 20); do
-        grab "swing_${swing}_$shot"
+    until=$(($(date +%s%N) + 1500000000))
+    shot=0
+    while [ "$(date +%s%N)" -lt "$until" ]; do
+        shot=$((shot + 1))
+        grab "$(printf 'swing_%d_%03d' "$swing" "$shot")"
+        sleep 0.03
     done
     sleep 0.3
 done

@@ -197,7 +197,7 @@ bool open_test_window() {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 32, SDL_OPENGL) == nullptr) {
+    if (SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_COLOUR_BITS, SDL_OPENGL) == nullptr) {
         return false;
     }
     OpenGL_init();
@@ -224,8 +224,8 @@ void GlWindowTest::SetUp() {
 
 void StripTextureTest::SetUp() {
     GlWindowTest::SetUp();
-    strip = load_quadrant_texture(dir, STRIP_CELLS, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT,
-                                  STRIP_HEIGHT);
+    strip =
+        load_quadrant_texture(dir, STRIP_CELLS, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT, STRIP_HEIGHT);
     ASSERT_NE(strip, 0u);
     glBindTexture(GL_TEXTURE_2D, 0);
 }

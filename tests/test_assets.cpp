@@ -319,10 +319,12 @@ TEST_F(AssetSounds, EffectsAre22050Hz16BitWavesOfFittingLength) {
         SDL_AudioSpec wave_format;
         Uint8* buffer = nullptr;
         Uint32 length = 0;
-        ASSERT_NE(SDL_LoadWAV(resource(effect.file).c_str(), &wave_format, &buffer, &length), nullptr);
+        ASSERT_NE(SDL_LoadWAV(resource(effect.file).c_str(), &wave_format, &buffer, &length),
+                  nullptr);
         EXPECT_EQ(wave_format.freq, 22050);
         EXPECT_EQ(wave_format.format, AUDIO_S16LSB);
-        const double seconds = static_cast<double>(length) / (wave_format.freq * 2 * wave_format.channels);
+        const double seconds =
+            static_cast<double>(length) / (wave_format.freq * 2 * wave_format.channels);
         EXPECT_GE(seconds, effect.shortest_seconds);
         EXPECT_LE(seconds, effect.longest_seconds);
         SDL_FreeWAV(buffer);

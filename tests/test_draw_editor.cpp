@@ -25,7 +25,8 @@ void expect_window_black() {
 
 // The same expectations as the game's unmirrored, unrotated cell.
 TEST_F(EditorDrawing, DrawsTheSameQuadAsTheGameUnmirroredAndUnrotated) {
-    Draw_Texture(strip, 100, 100, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT, STRIP_WIDTH, STRIP_HEIGHT, 1);
+    Draw_Texture(strip, 100, 100, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT, STRIP_WIDTH, STRIP_HEIGHT,
+                 1);
     expect_cell_drawn(upright_placement(100, 100, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT), 1);
 }
 
@@ -44,7 +45,8 @@ TEST_F(EditorDrawing, DrawsUnderTheCurrentMatricesAndLeavesThem) {
     glTranslatef(50.0f, 20.0f, 0.0f);
     GLdouble before[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, before);
-    Draw_Texture(strip, 100, 100, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT, STRIP_WIDTH, STRIP_HEIGHT, 2);
+    Draw_Texture(strip, 100, 100, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT, STRIP_WIDTH, STRIP_HEIGHT,
+                 2);
     expect_cell_drawn(upright_placement(150, 120, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT), 2);
     GLdouble after[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, after);

@@ -105,10 +105,11 @@ TEST_F(GameDrawing, AnyAngleTurnsClockwiseAboutTheTopLeftCorner) {
                     EXPECT_TRUE(near_colour(seen, BLACK)) << px << "," << py << " " << seen;
                     continue;
                 }
-                const bool clear_of_borders = cell_x > MARGIN && cell_x < STRIP_CELL_WIDTH - MARGIN &&
-                                              cell_y > MARGIN && cell_y < STRIP_CELL_HEIGHT - MARGIN &&
-                                              std::abs(cell_x - STRIP_CELL_WIDTH / 2) > MARGIN &&
-                                              std::abs(cell_y - STRIP_CELL_HEIGHT / 2) > MARGIN;
+                const bool clear_of_borders =
+                    cell_x > MARGIN && cell_x < STRIP_CELL_WIDTH - MARGIN && cell_y > MARGIN &&
+                    cell_y < STRIP_CELL_HEIGHT - MARGIN &&
+                    std::abs(cell_x - STRIP_CELL_WIDTH / 2) > MARGIN &&
+                    std::abs(cell_y - STRIP_CELL_HEIGHT / 2) > MARGIN;
                 if (!clear_of_borders) {
                     continue;
                 }

@@ -22,9 +22,7 @@ constexpr int HANGING_RIGHT_X = 301 - PLAYER_WIDTH / 2;
 constexpr int HANGING_LEFT_X = 399 + PLAYER_WIDTH / 2;
 
 const Room& platform_room() {
-    return grid_room::built_once([](Room* room) {
-        grid_room::platform(room, 300, 400, 200, 216);
-    });
+    return grid_room::built_once([](Room* room) { grid_room::platform(room, 300, 400, 200, 216); });
 }
 
 // A fresh game state holding `room`, with every global object fresh too.

@@ -15,9 +15,7 @@ constexpr int STANDING_Y = grid_room::standing_y(PLAYER_HEIGHT);
 
 // Open space 640 wide above a floor at y 400.
 const Room& flat_floor() {
-    return grid_room::built_once([](Room* room) {
-        grid_room::flat_floor(room, 640);
-    });
+    return grid_room::built_once([](Room* room) { grid_room::flat_floor(room, 640); });
 }
 
 // Open air far taller than any test falls.

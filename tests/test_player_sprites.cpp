@@ -10,9 +10,7 @@ namespace {
 constexpr int STANDING_Y = grid_room::standing_y(PLAYER_HEIGHT);
 
 const Room& floor_room() {
-    return grid_room::built_once([](Room* room) {
-        grid_room::flat_floor(room, 640);
-    });
+    return grid_room::built_once([](Room* room) { grid_room::flat_floor(room, 640); });
 }
 
 TEST(PlayerSprites, RequestsSetTheSpriteOfTheTable) {
