@@ -8,6 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 # No test needs a sound card; tests that record sound pick the disk driver themselves.
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# Mesa and the X libraries keep allocations until exit; those are not ours.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 "$root/scripts/setup.sh"
 
 failed=()
@@ -27,7 +29,7 @@ run_tests() {
 stage "build" "$root/scripts/build.sh" "$root/build"
 stage "tests" run_tests "$root/build"
 stage "build with sanitizers" "$root/scripts/build.sh" "$root/build-sanitize" -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF
-ASAN_OPTIONS=detect_leaks=0 stage "tests with sanitizers" run_tests "$root/build-sanitize" -LE "slow|e2e"
+stage "tests with sanitizers" run_tests "$root/build-sanitize" -LE "slow|e2e"
 if [ -x "$root/scripts/fuzz.sh" ]; then
     stage "fuzz smoke run" "$root/scripts/fuzz.sh" smoke
 fi
