@@ -17,9 +17,9 @@ constexpr double PLAYER_MAX_SPEED = 4.0;
 constexpr double PLAYER_CLIMB_COST = 0.15;
 // Heights tried per horizontal pixel: rises of up to 3 pixels are climbed.
 constexpr int PLAYER_CLIMB_HEIGHTS = 4;
-constexpr double PLAYER_GRAVITY = 0.4;
-constexpr double PLAYER_MAX_FALL_SPEED = 6.0;
-constexpr double PLAYER_SPEED_LIMIT = 12.0;
+constexpr double PLAYER_GRAVITY = GRAVITY;
+constexpr double PLAYER_MAX_FALL_SPEED = MAX_FALL_SPEED;
+constexpr double PLAYER_SPEED_LIMIT = VERTICAL_SPEED_LIMIT;
 constexpr double PLAYER_HIGH_JUMP_SPEED = -7.0;
 constexpr double PLAYER_LOW_JUMP_SPEED = -5.0;
 // A jump needs this much room above the player.

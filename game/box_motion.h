@@ -15,6 +15,12 @@ constexpr int CORNER_BOTTOM_RIGHT = 2;
 constexpr int CORNER_BOTTOM_LEFT = 3;
 constexpr int BOX_CORNERS = 4;
 
+// The player and the dog fall under the same gravity, in pixels per frame
+// per frame, up to the same fall speed; no vertical speed exceeds the limit.
+constexpr double GRAVITY = 0.4;
+constexpr double MAX_FALL_SPEED = 6.0;
+constexpr double VERTICAL_SPEED_LIMIT = 12.0;
+
 // The room position of `corner` of the width x height box centred on (x, y):
 // the corners lie at x - width / 2 and x - width / 2 + width, halves
 // truncated, and likewise in y.

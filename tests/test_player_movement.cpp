@@ -344,6 +344,29 @@ TEST(PlayerFootsteps, NoneInTheAirAndNoneStandingStill) {
     EXPECT_EQ(sounds.count(SOUND_FOOTSTEP), 0);
 }
 
+// Halves are truncated and the far corners lie a whole width and height from
+// the near ones, so an odd-sized box reaches one pixel further right and down.
+TEST(BoxCorners, LieAtTheTruncatedHalvesAndAWholeSizeApart) {
+    struct Case {
+        int width, height;
+        int corner;
+        int x, y;
+    };
+    const Case cases[] = {
+        {24, 46, CORNER_TOP_LEFT, 88, 177},      {24, 46, CORNER_TOP_RIGHT, 112, 177},
+        {24, 46, CORNER_BOTTOM_RIGHT, 112, 223}, {24, 46, CORNER_BOTTOM_LEFT, 88, 223},
+        {25, 47, CORNER_TOP_LEFT, 88, 177},      {25, 47, CORNER_TOP_RIGHT, 113, 177},
+        {25, 47, CORNER_BOTTOM_RIGHT, 113, 224}, {25, 47, CORNER_BOTTOM_LEFT, 88, 224},
+    };
+    for (const Case& c : cases) {
+        int x = 0;
+        int y = 0;
+        box_corner(c.corner, 100, 200, c.width, c.height, &x, &y);
+        EXPECT_EQ(x, c.x) << c.width << " x " << c.height << " corner " << c.corner;
+        EXPECT_EQ(y, c.y) << c.width << " x " << c.height << " corner " << c.corner;
+    }
+}
+
 TEST(PlayerCollision, CanMoveRefusesSolidAndPlPlaceFreeLeavesTheCornerRowsAlone) {
     Player* player = place_player(flat_floor(), 320, STANDING_Y);
     int rows[4];
