@@ -8,6 +8,7 @@
 #include "editor_frame.h"
 #include "editor_state.h"
 #include "fill_tiles.h"
+#include "frame_window.h"
 #include "graphic_functions.h"
 #include "graphic_functions_editor.h"
 #include "terrain_functions.h"
@@ -122,25 +123,15 @@ void bm_part(benchmark::State& bench_state, Part part) {
 }
 
 bool open_editor() {
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        std::fprintf(stderr, "no display: %s\n", SDL_GetError());
+    if (!bench::open_frame_window()) {
         return false;
     }
-    if (SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 32, SDL_OPENGL) == nullptr) {
-        std::fprintf(stderr, "no OpenGL window: %s\n", SDL_GetError());
-        return false;
-    }
-    OpenGL_init();
     if (!load_editor_textures(&textures)) {
         std::fprintf(stderr, "the editor's images did not load\n");
         return false;
     }
     make_full_room_state();
     return true;
-}
-
-void time_in_frames(benchmark::internal::Benchmark* benchmark) {
-    benchmark->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
@@ -150,26 +141,26 @@ int main(int argc, char** argv) {
     if (!open_editor()) {
         return 1;
     }
-    benchmark::AddCustomContext("gl_renderer",
-                                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    bench::report_renderer();
     static EditorState empty_room_state;
     reset_editor(&empty_room_state);
     static const char* const MODE_NAMES[] = {"solid_mask", "tiles", "objects"};
     char name[64];
     for (uint8_t mode = MODE_SOLID_MASK; mode <= LAST_MODE; ++mode) {
         std::snprintf(name, sizeof name, "editor_frame/empty_room/%s", MODE_NAMES[mode]);
-        time_in_frames(
+        bench::time_in_frames(
             benchmark::RegisterBenchmark(name, bm_editor_frame, &empty_room_state, mode));
         std::snprintf(name, sizeof name, "editor_frame/full_room/%s", MODE_NAMES[mode]);
-        time_in_frames(benchmark::RegisterBenchmark(name, bm_editor_frame, &full_room_state, mode));
+        bench::time_in_frames(
+            benchmark::RegisterBenchmark(name, bm_editor_frame, &full_room_state, mode));
     }
-    time_in_frames(benchmark::RegisterBenchmark("editor_frame/full_room/layers_only",
-                                                bm_room_layers, &full_room_state));
+    bench::time_in_frames(benchmark::RegisterBenchmark("editor_frame/full_room/layers_only",
+                                                       bm_room_layers, &full_room_state));
     static const char* const PART_NAMES[] = {"terrain", "tiles", "objects", "display"};
     for (Part part : {Part::Terrain, Part::Tiles, Part::Objects, Part::Display}) {
         std::snprintf(name, sizeof name, "editor_part/full_room/%s",
                       PART_NAMES[static_cast<int>(part)]);
-        time_in_frames(benchmark::RegisterBenchmark(name, bm_part, part));
+        bench::time_in_frames(benchmark::RegisterBenchmark(name, bm_part, part));
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

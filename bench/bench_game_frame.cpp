@@ -3,6 +3,7 @@
 // their own: the logic alone, the tile layer alone, clear and swap alone.
 // The figures to hold against the 16.7 ms budget are wall-clock times: the
 // renderer draws on threads of its own.
+#include "frame_window.h"
 #include "game_loop.h"
 #include "globals.h"
 #include "graphic_functions.h"
@@ -180,20 +181,10 @@ void bm_objects_only(benchmark::State& bench_state) {
     }
 }
 
-void time_in_frames(benchmark::internal::Benchmark* benchmark) {
-    benchmark->UseRealTime()->Unit(benchmark::kMillisecond);
-}
-
 bool open_game() {
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        std::fprintf(stderr, "no display: %s\n", SDL_GetError());
+    if (!bench::open_frame_window()) {
         return false;
     }
-    if (SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 32, SDL_OPENGL) == nullptr) {
-        std::fprintf(stderr, "no OpenGL window: %s\n", SDL_GetError());
-        return false;
-    }
-    OpenGL_init();
     state.keys = keys;
     if (!load_game(&state)) {
         std::fprintf(stderr, "the game's resources did not load\n");
@@ -213,23 +204,23 @@ int main(int argc, char** argv) {
     if (!open_game()) {
         return 1;
     }
-    benchmark::AddCustomContext("gl_renderer",
-                                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    time_in_frames(benchmark::RegisterBenchmark("game_frame/full", bm_full_frame));
-    time_in_frames(benchmark::RegisterBenchmark("game_frame/logic_only", bm_logic_only));
-    time_in_frames(benchmark::RegisterBenchmark("game_frame/objects_only", bm_objects_only));
-    time_in_frames(benchmark::RegisterBenchmark("game_frame/tile_layer", bm_tile_layer));
-    time_in_frames(benchmark::RegisterBenchmark("game_frame/clear_and_swap", bm_clear_and_swap));
+    bench::report_renderer();
+    bench::time_in_frames(benchmark::RegisterBenchmark("game_frame/full", bm_full_frame));
+    bench::time_in_frames(benchmark::RegisterBenchmark("game_frame/logic_only", bm_logic_only));
+    bench::time_in_frames(benchmark::RegisterBenchmark("game_frame/objects_only", bm_objects_only));
+    bench::time_in_frames(benchmark::RegisterBenchmark("game_frame/tile_layer", bm_tile_layer));
+    bench::time_in_frames(
+        benchmark::RegisterBenchmark("game_frame/clear_and_swap", bm_clear_and_swap));
     prepare_tile_quads();
-    time_in_frames(
+    bench::time_in_frames(
         benchmark::RegisterBenchmark("tile_quads/one_batch", bm_tile_quads, QuadWork::OneBatch));
-    time_in_frames(benchmark::RegisterBenchmark("tile_quads/begin_end_each", bm_tile_quads,
-                                                QuadWork::BeginEndEach));
-    time_in_frames(
+    bench::time_in_frames(benchmark::RegisterBenchmark("tile_quads/begin_end_each", bm_tile_quads,
+                                                       QuadWork::BeginEndEach));
+    bench::time_in_frames(
         benchmark::RegisterBenchmark("tile_quads/bind_each", bm_tile_quads, QuadWork::BindEach));
-    time_in_frames(benchmark::RegisterBenchmark("tile_quads/bind_and_matrix_read_each",
-                                                bm_tile_quads, QuadWork::BindAndMatrixReadEach));
-    time_in_frames(
+    bench::time_in_frames(benchmark::RegisterBenchmark(
+        "tile_quads/bind_and_matrix_read_each", bm_tile_quads, QuadWork::BindAndMatrixReadEach));
+    bench::time_in_frames(
         benchmark::RegisterBenchmark("tile_quads/tile_layer_scissored", bm_tile_layer_scissored));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

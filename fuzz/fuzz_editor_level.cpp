@@ -83,17 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::fill_with_marker(&room);
     before = room;
     const bool loaded = load_into(&room, data, size);
-    const fuzz::Layout layout = fuzz::layout_of(data, size);
-    fuzz::check(loaded == layout.accepted, "the reader accepts exactly the well-formed files");
+    const fuzz::Layout layout = fuzz::check_load(data, size, loaded, room, before);
     if (!loaded) {
-        fuzz::check(fuzz::same_room(room, before), "a refused file leaves the room as it was");
         return 0;
     }
-    fuzz::check(fuzz::room_matches_file(data, layout, room.terrain, room.triangle_count,
-                                        room.room_width, room.room_height, room.tiles,
-                                        room.tileset),
-                "the room holds what the file says");
-    fuzz::check(fuzz::untouched_outside(room, before), "a load keeps what lies outside the room");
     check_objects(data, layout);
     if (room.triangle_count <= ROUND_TRIP_ROWS) {
         check_round_trip();

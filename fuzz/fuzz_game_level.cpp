@@ -111,17 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Either level, so that both start positions meet every terrain.
     const uint32_t level_index = static_cast<uint32_t>(size % LEVEL_COUNT);
     const bool loaded = load_into(&room, data, size, level_index);
-    const fuzz::Layout layout = fuzz::layout_of(data, size);
-    fuzz::check(loaded == layout.accepted, "the reader accepts exactly the well-formed files");
+    fuzz::check_load(data, size, loaded, room, before);
     if (!loaded) {
-        fuzz::check(fuzz::same_room(room, before), "a refused file leaves the room as it was");
         return 0;
     }
-    fuzz::check(fuzz::room_matches_file(data, layout, room.terrain, room.triangle_count,
-                                        room.room_width, room.room_height, room.tiles,
-                                        room.tileset),
-                "the room holds what the file says");
-    fuzz::check(fuzz::untouched_outside(room, before), "a load keeps what lies outside the room");
     play(data, size);
     return 0;
 }

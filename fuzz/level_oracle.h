@@ -4,6 +4,7 @@
 
 #include "level_file.h"
 #include "room.h"
+#include "room_compare.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -110,6 +111,25 @@ inline void check(bool condition, const char* what) {
     if (!condition) {
         fail(what);
     }
+}
+
+// What every level reader must do with `data`, read into `room` that held
+// `before` (`loaded` is what the reader said): accept exactly the well-formed
+// files, leave the room as it was after a refusal, and otherwise store what
+// the file says and keep what lies outside the room. Gives the file's layout.
+inline Layout check_load(const uint8_t* data, size_t size, bool loaded, const Room& room,
+                         const Room& before) {
+    const Layout layout = layout_of(data, size);
+    check(loaded == layout.accepted, "the reader accepts exactly the well-formed files");
+    if (!loaded) {
+        check(same_room(room, before), "a refused file leaves the room as it was");
+        return layout;
+    }
+    check(room_matches_file(data, layout, room.terrain, room.triangle_count, room.room_width,
+                            room.room_height, room.tiles, room.tileset),
+          "the room holds what the file says");
+    check(untouched_outside(room, before), "a load keeps what lies outside the room");
+    return layout;
 }
 
 } // namespace fuzz

@@ -9,69 +9,11 @@
 #   e2e_bad_resources_editor.sh EDITOR_BINARY
 set -u
 editor=$(realpath "$1")
-root=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
-    rm -rf "$work"
-}
-trap cleanup EXIT
-passed=0
-failed=0
-check() {
-    if [ "$2" = true ]; then
-        echo "ok: $1"
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $1"
-        failed=$((failed + 1))
-    fi
-}
+. "$(dirname "$0")/e2e_lib.sh"
+window_class='^editor$'
 
-fresh_copy() {
-    local folder
-    folder=$(mktemp -d -p "$work")
-    cp -r "$root/resources" "$folder/resources"
-    echo "$folder"
-}
-
-# Starts the editor in $1; sets result to "ended N" if it ends within $2
-# seconds, else "running" with its window in $window.
-start_editor() {
-    local folder=$1 seconds=$2
-    (cd "$folder" && exec "$editor") >"$folder/editor.log" 2>&1 &
-    pid=$!
-    window=
-    local waited=0
-    while [ "$waited" -lt $((seconds * 10)) ]; do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"
-            result="ended $?"
-            pid=
-            return
-        fi
-        [ -z "$window" ] && window=$(xdotool search --onlyvisible --class '^editor$' 2>/dev/null | head -n1)
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    result=running
-}
-
-stop_editor() {
-    kill -TERM "$pid"
-    wait "$pid"
-    status=$?
-    pid=
-}
-
+start_editor() { start_in "$1" "$2" editor.log "$editor"; }
 settle() { sleep 0.3; }
-shot() { xwd -root -silent | convert xwd:- "png:$1"; }
-differ_percent() {
-    local count
-    count=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true)
-    awk -v n="${count%% *}" 'BEGIN { printf "%.2f", n * 100 / (640 * 480) }'
-}
 below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
 # Writes a damaged level file to $1 in the named way.
@@ -113,7 +55,7 @@ start_editor "$folder" 3
 if [ "$result" != running ] || [ -z "$window" ]; then
     check "the editor starts ($result)" false
     cat "$folder/editor.log"
-    echo "$passed passed, $failed failed"
+    summary
     exit 1
 fi
 # One triangle in the Solid-mask mode, so that the room is not the empty one.
@@ -125,14 +67,14 @@ for point in "150 120" "420 140" "260 360"; do
 done
 xdotool mousemove --window "$window" 330 250
 settle
-shot "$folder/room.png"
+screenshot "$folder/room.png"
 for how in missing empty header_only cut_in_rows cut_in_tiles too_many_rows too_wide bad_tileset garbage; do
     rm -f "$folder/output"
     [ "$how" = missing ] || damaged_level "$folder/output" "$how"
     xdotool key space
     settle
-    shot "$folder/after_$how.png"
-    changed=$(differ_percent "$folder/room.png" "$folder/after_$how.png")
+    screenshot "$folder/after_$how.png"
+    changed=$(differ_percent "$folder/room.png" "$folder/after_$how.png" %.2f)
     check "Space with \"output\" $how keeps the room ($changed% of the picture changed)" \
         "$(below "$changed" 0.5 && echo true || echo false)"
 done
@@ -148,17 +90,11 @@ check "Space with objects far outside the room leaves the editor running" \
 cp "$root/resources/level0" "$folder/output"
 xdotool key space
 settle
-shot "$folder/after_intact.png"
-changed=$(differ_percent "$folder/room.png" "$folder/after_intact.png")
+screenshot "$folder/after_intact.png"
+changed=$(differ_percent "$folder/room.png" "$folder/after_intact.png" %.2f)
 check "Space with an intact \"output\" replaces the room ($changed% of the picture changed)" \
     "$(below 10 "$changed" && echo true || echo false)"
-alive=$(kill -0 "$pid" 2>/dev/null && echo true || echo false)
-check "the editor runs on after all the loads" "$alive"
-if [ "$alive" = true ]; then
-    stop_editor
-    check "SIGTERM ends it with status 0 (status $status)" \
-        "$([ "$status" -eq 0 ] && echo true || echo false)"
-fi
+expect_runs_on "after all the loads"
 
 # --- Missing images ---
 for image in bitmap_font cave_tiles jungle_tiles enemy_dog; do
@@ -167,18 +103,17 @@ for image in bitmap_font cave_tiles jungle_tiles enemy_dog; do
     start_editor "$folder" 10
     check "without $image.tga the editor ends at start with status 0 ($result)" \
         "$([ "$result" = "ended 0" ] && echo true || echo false)"
-    [ -n "$pid" ] && stop_editor
+    [ -n "$pid" ] && stop_program
 done
 folder=$(fresh_copy)
 rm "$folder/resources/gotoroom.tga"
 start_editor "$folder" 3
 if [ "$result" = running ]; then
-    stop_editor
+    stop_program
     check "without gotoroom.tga the editor runs on and ends with status 0 (status $status)" \
         "$([ "$status" -eq 0 ] && echo true || echo false)"
 else
     check "without gotoroom.tga the editor runs on ($result)" false
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

@@ -12,39 +12,13 @@
 #   e2e_bad_resources_game.sh GAME_BINARY
 set -u
 game=$(realpath "$1")
-root=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
-    rm -rf "$work"
-}
-trap cleanup EXIT
-passed=0
-failed=0
-check() {
-    if [ "$2" = true ]; then
-        echo "ok: $1"
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $1"
-        failed=$((failed + 1))
-    fi
-}
+. "$(dirname "$0")/e2e_lib.sh"
 
 SPRITES="arch_stand_sw arch_stand_no_arm arch_run_sw arch_run_no_arm arch_jump_sw arch_jump_no_arm
 arch_at_sw arch_hang arch_arm_pistol arch_head pistol_bullet dog_idle dog_run"
 for name in $SPRITES cave_tiles jungle_tiles; do
     [ -f "$root/resources/$name.tga" ] || { echo "resources/$name.tga is missing"; exit 1; }
 done
-
-# A working folder with a private copy of the shipped resources.
-fresh_copy() {
-    local folder
-    folder=$(mktemp -d -p "$work")
-    cp -r "$root/resources" "$folder/resources"
-    echo "$folder"
-}
 
 # Damages a file in place in one of several ways.
 damage() {
@@ -72,41 +46,12 @@ open(path, "wb").write(bytes(data))
 EOF
 }
 
-# Starts the game in $1; sets result to "ended N" if it ends within $2
-# seconds, otherwise leaves it running (pid in $pid) and sets "running".
+# Starts the game in $1 with the environment settings that follow $2; see
+# start_in.
 start_game() {
     local folder=$1 seconds=$2
     shift 2
-    (cd "$folder" && exec env "$@" "$game") >"$folder/game.log" 2>&1 &
-    pid=$!
-    local waited=0
-    while [ "$waited" -lt $((seconds * 10)) ]; do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"
-            result="ended $?"
-            pid=
-            return
-        fi
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    result=running
-}
-
-# SIGTERM is SDL's quit event; sets status to the exit status.
-stop_game() {
-    kill -TERM "$pid"
-    wait "$pid"
-    status=$?
-    pid=
-}
-
-shot() { xwd -root -silent | convert xwd:- "png:$1"; }
-# Fraction of pixels, in percent, that differ clearly between two screenshots.
-differ_percent() {
-    local count
-    count=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true)
-    awk -v n="${count%% *}" 'BEGIN { printf "%d", n * 100 / (640 * 480) }'
+    start_in "$folder" "$seconds" game.log env "$@" "$game"
 }
 
 # --- Damaged images end the game at start with status 0 ---
@@ -120,7 +65,7 @@ for sprite in $SPRITES; do
     start_game "$folder" 10 SDL_AUDIODRIVER=dummy
     check "$sprite.tga damaged ($how) ends the game at start with status 0 ($result)" \
         "$([ "$result" = "ended 0" ] && echo true || echo false)"
-    [ -n "$pid" ] && stop_game
+    [ -n "$pid" ] && stop_program
 done
 for tileset in cave_tiles jungle_tiles; do
     for how in missing garbage; do
@@ -133,7 +78,7 @@ for tileset in cave_tiles jungle_tiles; do
         start_game "$folder" 10 SDL_AUDIODRIVER=dummy
         check "$tileset.tga $how ends the game at start with status 0 ($result)" \
             "$([ "$result" = "ended 0" ] && echo true || echo false)"
-        [ -n "$pid" ] && stop_game
+        [ -n "$pid" ] && stop_program
     done
 done
 
@@ -143,7 +88,7 @@ runs_on() {
     shift 2
     start_game "$folder" 3 "$@"
     if [ "$result" = running ]; then
-        stop_game
+        stop_program
         check "$what: the game runs on and SIGTERM ends it with status 0 (status $status)" \
             "$([ "$status" -eq 0 ] && echo true || echo false)"
     else
@@ -187,12 +132,12 @@ EOF
 walk_into_exit() {
     local folder=$1
     sleep 2.5
-    shot "$folder/before.png"
+    screenshot "$folder/before.png"
     xdotool keydown a
     sleep 0.8
     xdotool keyup a
     sleep 1
-    shot "$folder/after.png"
+    screenshot "$folder/after.png"
     differ_percent "$folder/before.png" "$folder/after.png"
 }
 
@@ -203,7 +148,7 @@ if [ "$result" = running ]; then
     changed=$(walk_into_exit "$folder")
     check "with level 0 intact the exit changes the room ($changed% of the picture changed)" \
         "$([ "$changed" -ge 30 ] && echo true || echo false)"
-    stop_game
+    stop_program
 else
     check "the game with an exit at the start runs ($result)" false
 fi
@@ -223,16 +168,7 @@ for how in missing half level_count; do
     changed=$(walk_into_exit "$folder")
     check "level 0 $how: the exit keeps the room ($changed% of the picture changed)" \
         "$([ "$changed" -lt 10 ] && echo true || echo false)"
-    alive=$(kill -0 "$pid" 2>/dev/null && echo true || echo false)
-    check "level 0 $how: the game runs on after the exit" "$alive"
-    if [ "$alive" = true ]; then
-        stop_game
-        check "level 0 $how: SIGTERM ends it with status 0 (status $status)" \
-            "$([ "$status" -eq 0 ] && echo true || echo false)"
-    else
-        pid=
-    fi
+    expect_runs_on "level 0 $how, after the exit"
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

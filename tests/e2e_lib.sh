@@ -73,6 +73,73 @@ start_program() {
     return 1
 }
 
+# fresh_copy: prints a new folder under $work holding a private copy of the
+# shipped resources/, for a case that damages some of them.
+fresh_copy() {
+    local folder
+    folder=$(mktemp -d -p "$work")
+    cp -r "$root/resources" "$folder/resources"
+    echo "$folder"
+}
+
+# start_in FOLDER SECONDS LOG COMMAND...: runs COMMAND in FOLDER in the
+# background as $pid, its output in FOLDER/LOG. Sets result to "ended N" when
+# it ends within SECONDS, otherwise leaves it running and sets "running".
+# With window_class set, the id of its visible window goes to $window.
+start_in() {
+    local folder=$1 seconds=$2 log=$3
+    shift 3
+    (cd "$folder" && exec "$@") >"$folder/$log" 2>&1 &
+    pid=$!
+    window=
+    local waited=0
+    while [ "$waited" -lt $((seconds * 10)) ]; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            result="ended $?"
+            pid=
+            return
+        fi
+        if [ -n "${window_class:-}" ] && [ -z "$window" ]; then
+            window=$(xdotool search --onlyvisible --class "$window_class" 2>/dev/null | head -n1)
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    result=running
+}
+
+# stop_program: SIGTERM, which SDL turns into its quit event, to $pid; its
+# exit status goes to $status.
+stop_program() {
+    kill -TERM "$pid"
+    wait "$pid"
+    status=$?
+    pid=
+}
+
+# expect_runs_on WHAT: $pid must still be running, and SIGTERM must then end
+# it with status 0 (left in $status); two checks.
+expect_runs_on() {
+    if kill -0 "$pid" 2>/dev/null; then
+        pass "$1: it runs on"
+        stop_program
+        check "$1: SIGTERM ends it with status 0 (status $status)" \
+            "$([ "$status" -eq 0 ] && echo true || echo false)"
+    else
+        fail "$1: it runs on"
+        pid=
+    fi
+}
+
+# differ_percent PNG_A PNG_B [PRINTF_FORMAT]: the share of pixels, in percent,
+# that differ clearly between two screenshots (whole percent by default).
+differ_percent() {
+    local count
+    count=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true)
+    awk -v n="${count%% *}" -v format="${3:-%d}" 'BEGIN { printf format, n * 100 / (640 * 480) }'
+}
+
 # screenshot PNG_FILE: the whole screen.
 screenshot() {
     xwd -root -silent | convert xwd:- "png:$1"

@@ -9,26 +9,10 @@
 set -u
 game=$(realpath "$1")
 editor=$(realpath "$2")
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/e2e_lib.sh"
 out=${3:-$(mktemp -d)}
 mkdir -p "$out"
 checks="$root/tests/fixtures/game/e2e_checks.py"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-
-pass() {
-    echo "ok: $1"
-    passed=$((passed + 1))
-}
-fail() {
-    echo "FAILED: $1"
-    failed=$((failed + 1))
-}
-check() {
-    if [ "$2" = true ]; then pass "$1"; else fail "$1"; fi
-}
 
 # A working folder whose resources/ links the files of $1, then those of $2
 # over them; level1 may be replaced by the file $3.
@@ -60,15 +44,17 @@ shot() {
 run_and_shoot() {
     local program=$1 folder=$2 name=$3 wait=$4
     (cd "$folder" && exec "$program") &
-    local pid=$!
+    pid=$!
     sleep "$wait"
     if ! kill -0 "$pid" 2>/dev/null; then
         fail "$name: the program ended by itself"
+        pid=
         return
     fi
     shot "$name"
     kill -TERM "$pid"
     wait "$pid" 2>/dev/null
+    pid=
 }
 
 box() {
@@ -139,11 +125,11 @@ if kill -0 "$pid" 2>/dev/null; then
     shot editor_level1
     kill -TERM "$pid"
     wait "$pid" 2>/dev/null
+    pid=
     pass "the editor loads level 1 from output"
 else
     fail "the editor ended by itself"
 fi
 
 echo "screenshots in $out"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

@@ -1,10 +1,13 @@
 // A small room and the exact bytes the level writer must produce for it.
 #pragma once
 
+#include "level_file.h"
 #include "room.h"
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace fixture {
@@ -86,5 +89,34 @@ inline std::vector<uint8_t> small_room_bytes() {
 
 // Where the object list starts in small_room_bytes.
 constexpr size_t SMALL_ROOM_BODY_BYTES = 13 + 36 * 4 + 41 * 30;
+
+// The whole file, or nothing when it cannot be read.
+inline std::vector<uint8_t> read_file(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether two rooms (a Room or the editor's state) hold the same level: size,
+// row count, tileset and every row, cell and object slot.
+template <typename A, typename B> bool same_level(const A& a, const B& b) {
+    static_assert(sizeof a.terrain == sizeof b.terrain && sizeof a.tiles == sizeof b.tiles &&
+                      sizeof a.objects == sizeof b.objects,
+                  "both hold a whole room");
+    return a.room_width == b.room_width && a.room_height == b.room_height &&
+           a.triangle_count == b.triangle_count && a.tileset == b.tileset &&
+           std::memcmp(a.terrain, b.terrain, sizeof a.terrain) == 0 &&
+           std::memcmp(a.tiles, b.tiles, sizeof a.tiles) == 0 &&
+           std::memcmp(a.objects, b.objects, sizeof a.objects) == 0;
+}
+
+// The bytes the level writer makes of a room (a Room or the editor's state).
+template <typename R> std::vector<uint8_t> encoded(const R& room) {
+    static uint8_t buffer[MAX_ENCODED_LEVEL];
+    const size_t length =
+        encode_level(room.terrain, room.triangle_count, room.room_width, room.room_height,
+                     room.tiles, static_cast<int8_t>(room.tileset), room.objects,
+                     static_cast<uint8_t>(OBJECT_SLOTS), buffer, sizeof buffer);
+    return std::vector<uint8_t>(buffer, buffer + length);
+}
 
 } // namespace fixture

@@ -3,6 +3,8 @@
 // a level that cannot be read at a room change keeps the room and the game
 // goes on; damaged sound files load nothing and every sound call stays safe;
 // a damaged sprite image is the one the catalogue reports, so the game ends.
+#include "fixtures/common/temp_dir.h"
+
 #include "SoundClass.h"
 #include "SpriteClass.h"
 #include "game_loop.h"
@@ -126,49 +128,27 @@ void put_intact(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 // A fresh working directory with copies of the named shipped resources; the
 // test goes back where it was afterwards.
-class ResourceCopy {
+class ResourceCopy : public TempWorkingDir {
   public:
     explicit ResourceCopy(const std::vector<std::string>& names) {
-        if (getcwd(home, sizeof home) == nullptr) {
-            ADD_FAILURE() << "no working directory";
-            return;
+        if (previous().empty()) {
+            return; // still where it was: copy nothing over the real files
         }
-        std::snprintf(folder, sizeof folder, "/tmp/bad_resources_XXXXXX");
-        if (mkdtemp(folder) == nullptr) {
-            ADD_FAILURE() << "no temporary directory";
-            return;
-        }
-        mkdir((std::string(folder) + "/resources").c_str(), 0755);
+        mkdir("resources", 0755);
         for (const std::string& name : names) {
-            const std::vector<uint8_t> bytes = read_file(std::string(home) + "/resources/" + name);
+            const std::vector<uint8_t> bytes = read_file(previous() + "/resources/" + name);
             if (bytes.empty()) {
                 ADD_FAILURE() << "resources/" << name << " is missing";
             }
             intact.push_back(bytes);
-            write_file(std::string(folder) + "/resources/" + name, bytes);
-        }
-        if (chdir(folder) != 0) {
-            ADD_FAILURE() << "cannot enter " << folder;
+            write_file("resources/" + name, bytes);
         }
     }
-    ~ResourceCopy() {
-        if (chdir(home) != 0) {
-            ADD_FAILURE() << "cannot go back to " << home;
-        }
-        const std::string command = std::string("rm -rf '") + folder + "'";
-        if (std::system(command.c_str()) != 0) {
-            ADD_FAILURE() << "cannot remove " << folder;
-        }
-    }
-    ResourceCopy(const ResourceCopy&) = delete;
-    ResourceCopy& operator=(const ResourceCopy&) = delete;
 
     // The shipped bytes of the index-th named file.
     const std::vector<uint8_t>& original(size_t index) const { return intact[index]; }
 
   private:
-    char home[4096] = {};
-    char folder[64] = {};
     std::vector<std::vector<uint8_t>> intact;
 };
 

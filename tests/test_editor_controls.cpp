@@ -4,13 +4,13 @@
 #include "fixtures/editor/editor_driving.h"
 
 #include "level_file.h"
+#include "level_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -275,21 +275,14 @@ TEST(EditorPainting, ButtonsPaintNothingOutsideTilesMode) {
 // Each case runs in a fresh working directory, where "output" lives.
 class EditorFiles : public ::testing::Test {
   protected:
-    static std::vector<uint8_t> read_output() {
-        std::ifstream file("output", std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-    }
+    static std::vector<uint8_t> read_output() { return fixture::read_file("output"); }
     static void write_output(const std::vector<uint8_t>& bytes) {
         std::ofstream file("output", std::ios::binary);
         file.write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     }
     static std::vector<uint8_t> encoded(const EditorState& state) {
-        static uint8_t buffer[MAX_ENCODED_LEVEL];
-        const size_t length = encode_level(state.terrain, state.triangle_count, state.room_width,
-                                           state.room_height, state.tiles, state.tileset,
-                                           state.objects, OBJECT_SLOTS, buffer, sizeof buffer);
-        return std::vector<uint8_t>(buffer, buffer + length);
+        return fixture::encoded(state);
     }
 
     // A room with something of everything.
@@ -309,14 +302,6 @@ class EditorFiles : public ::testing::Test {
 
     TempWorkingDir directory_;
 };
-
-bool same_room(const EditorState& a, const EditorState& b) {
-    return a.triangle_count == b.triangle_count && a.room_width == b.room_width &&
-           a.room_height == b.room_height && a.tileset == b.tileset &&
-           std::memcmp(a.terrain, b.terrain, sizeof a.terrain) == 0 &&
-           std::memcmp(a.tiles, b.tiles, sizeof a.tiles) == 0 &&
-           std::memcmp(a.objects, b.objects, sizeof a.objects) == 0;
-}
 
 TEST_F(EditorFiles, ReturnWritesTheRoomAndChangesNothingInMemory) {
     auto state = built_room();
@@ -416,7 +401,7 @@ TEST_F(EditorFiles, MissingOrDamagedOutputLeavesTheRoomAsItWas) {
         click_at(state.get(), 300, 300);
         const auto before = *state;
         press_key(state.get(), SDLK_SPACE);
-        EXPECT_TRUE(same_room(*state, before)) << c.name;
+        EXPECT_TRUE(fixture::same_level(*state, before)) << c.name;
         EXPECT_EQ(state->vertex_index, 2) << c.name;
     }
 }

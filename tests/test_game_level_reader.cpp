@@ -1,3 +1,4 @@
+#include "game_loop.h"
 #include "level_fixture.h"
 #include "level_reader.h"
 
@@ -8,16 +9,7 @@
 
 namespace {
 
-struct GameRoom {
-    Triangle terrain[TERRAIN_ROWS] = {};
-    uint32_t triangle_count = 1;
-    uint32_t room_width = 0;
-    uint32_t room_height = 0;
-    TileColumn tiles[TILE_COLUMNS] = {};
-    uint8_t tileset = 0;
-};
-
-bool load_bytes(GameRoom* room, const std::vector<uint8_t>& bytes, uint32_t level_index) {
+bool load_bytes(GameState* room, const std::vector<uint8_t>& bytes, uint32_t level_index) {
     ByteSource source;
     source.data = bytes.data();
     source.size = bytes.size();
@@ -26,7 +18,7 @@ bool load_bytes(GameRoom* room, const std::vector<uint8_t>& bytes, uint32_t leve
 }
 
 TEST(GameLevelReader, FillsTheRoomArrays) {
-    static GameRoom room;
+    static GameState room;
     ASSERT_TRUE(load_bytes(&room, fixture::small_room_bytes(), 1));
     EXPECT_EQ(room.room_width, 656u);
     EXPECT_EQ(room.triangle_count, 5u);
@@ -36,7 +28,7 @@ TEST(GameLevelReader, FillsTheRoomArrays) {
 }
 
 TEST(GameLevelReader, RefusesUnknownLevelsAndBrokenFiles) {
-    static GameRoom room;
+    static GameState room;
     room.triangle_count = 77;
     EXPECT_FALSE(load_bytes(&room, fixture::small_room_bytes(), 2));
     std::vector<uint8_t> cut = fixture::small_room_bytes();
@@ -50,8 +42,8 @@ TEST(GameLevelReader, RefusesUnknownLevelsAndBrokenFiles) {
 
 TEST(GameLevelReader, ShippedLevelsLoad) {
     for (uint32_t level = 0; level < LEVEL_COUNT; ++level) {
-        static GameRoom room;
-        room = GameRoom();
+        static GameState room;
+        room = GameState();
         EXPECT_TRUE(load_terrain(room.terrain, &room.triangle_count, &room.room_width,
                                  &room.room_height, room.tiles, &room.tileset, level))
             << level;

@@ -2,6 +2,7 @@
 // caught for its own reason.
 #include "level_check.h"
 #include "level_file.h"
+#include "level_fixture.h"
 #include "room.h"
 
 #include <gtest/gtest.h>
@@ -43,14 +44,7 @@ void open_room(Room* room) {
     set_object(room, 1, OBJECT_ENEMY_DOG, 300, 467);
 }
 
-std::vector<uint8_t> encode(const Room& room) {
-    static uint8_t buffer[MAX_ENCODED_LEVEL];
-    const size_t length =
-        encode_level(room.terrain, room.triangle_count, room.room_width, room.room_height,
-                     room.tiles, static_cast<int8_t>(room.tileset), room.objects,
-                     static_cast<uint8_t>(OBJECT_SLOTS), buffer, sizeof buffer);
-    return std::vector<uint8_t>(buffer, buffer + length);
-}
+using fixture::encoded;
 
 void put_word(std::vector<uint8_t>* bytes, size_t offset, uint32_t value) {
     for (int i = 0; i < 4; ++i) {
@@ -93,7 +87,7 @@ TEST(LevelCheck, ShippedRoomsHaveNothingToReport) {
 TEST(LevelCheck, TheOpenFixtureRoomIsClean) {
     static Room room;
     open_room(&room);
-    const Report report = check(encode(room));
+    const Report report = check(encoded(room));
     EXPECT_TRUE(report.findings.empty()) << listing(report);
 }
 
@@ -174,7 +168,7 @@ TEST(LevelCheck, EachBrokenFileFailsForItsOwnReason) {
     for (const BrokenCase& c : cases) {
         open_room(&room);
         c.change_room(&room);
-        std::vector<uint8_t> bytes = encode(room);
+        std::vector<uint8_t> bytes = encoded(room);
         ASSERT_FALSE(bytes.empty()) << c.name;
         c.change_bytes(&bytes);
         const Report report = check(bytes);
@@ -233,7 +227,7 @@ TEST(LevelCheck, DoubtfulFilesOnlyWarn) {
     for (const WarningCase& c : cases) {
         open_room(&room);
         c.change_room(&room);
-        std::vector<uint8_t> bytes = encode(room);
+        std::vector<uint8_t> bytes = encoded(room);
         c.change_bytes(&bytes);
         const Report report = check(bytes, c.level);
         EXPECT_EQ(report.errors(), 0u) << c.name << ":\n" << listing(report);
@@ -245,10 +239,10 @@ TEST(LevelCheck, UnknownLevelChecksBothStartsAsWarnings) {
     static Room room;
     open_room(&room);
     // Level 0's start (1004, 180) lies outside this 640-wide room.
-    const Report report = check(encode(room), level_check::LEVEL_UNKNOWN);
+    const Report report = check(encoded(room), level_check::LEVEL_UNKNOWN);
     EXPECT_EQ(report.errors(), 0u);
     EXPECT_TRUE(report.has(Rule::StartNotOpen));
-    const Report as_level_zero = check(encode(room), 0);
+    const Report as_level_zero = check(encoded(room), 0);
     EXPECT_TRUE(as_level_zero.has(Rule::StartNotOpen));
     EXPECT_GT(as_level_zero.errors(), 0u);
 }
@@ -290,7 +284,7 @@ TEST(LevelPreview, ShowsOpenSpaceRockAndTilesAtRoomScale) {
     set_triangle_row(&room, 1, 0, 0, 320, 0, 0, 480);
     set_triangle_row(&room, 2, 320, 0, 320, 480, 0, 480);
     room.tiles[30][10] = 13;
-    const Report report = check(encode(room));
+    const Report report = check(encoded(room));
     const level_check::Picture picture =
         level_check::draw_preview(report.level, 1, level_check::Tileset());
     ASSERT_EQ(picture.width, 640u);

@@ -1,3 +1,5 @@
+#include "fixtures/common/temp_dir.h"
+
 #include "level_file.h"
 #include "level_fixture.h"
 #include "room.h"
@@ -5,10 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,27 +15,12 @@
 
 namespace {
 
-std::vector<uint8_t> read_file(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+using fixture::read_file;
 
 // Runs each test in a fresh empty working directory, where "output" lives.
 class InTemporaryDirectory : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char name[] = "/tmp/level_file_test_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        directory = name;
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        ASSERT_EQ(chdir(name), 0);
-    }
-    void TearDown() override {
-        ASSERT_EQ(chdir(previous), 0);
-        std::system(("rm -rf " + directory).c_str());
-    }
-    std::string directory;
-    char previous[4096] = {};
+    TempWorkingDir directory;
 };
 
 bool save(const Room& room) {
@@ -54,14 +38,6 @@ bool load_into(Room* room, const std::vector<uint8_t>& bytes) {
                           &room->room_height, room->tiles, &tileset, room->objects);
     room->tileset = static_cast<uint8_t>(tileset);
     return loaded;
-}
-
-bool same_room(const Room& a, const Room& b) {
-    return a.room_width == b.room_width && a.room_height == b.room_height &&
-           a.triangle_count == b.triangle_count && a.tileset == b.tileset &&
-           std::memcmp(a.terrain, b.terrain, sizeof a.terrain) == 0 &&
-           std::memcmp(a.tiles, b.tiles, sizeof a.tiles) == 0 &&
-           std::memcmp(a.objects, b.objects, sizeof a.objects) == 0;
 }
 
 TEST_F(InTemporaryDirectory, WriterProducesTheExactFileLayout) {
@@ -174,7 +150,7 @@ TEST(LevelReader, EveryCutBeforeTheObjectListIsRefusedWithTheRoomUnchanged) {
         room = before;
         const std::vector<uint8_t> part(full.begin(), full.begin() + static_cast<long>(cut));
         EXPECT_FALSE(load_into(&room, part)) << cut;
-        ASSERT_TRUE(same_room(room, before)) << cut;
+        ASSERT_TRUE(fixture::same_level(room, before)) << cut;
     }
 }
 
@@ -191,9 +167,12 @@ TEST(LevelReader, FilesBreakingTheLimitsAreRefusedWhole) {
         uint32_t value;
     };
     const Case cases[] = {
-        {"no row count", 8, 0},           {"601 rows", 8, 601},
-        {"rows beyond any file", 8, 0xFFFFFFFFu}, {"wider than 1280", 0, 1296},
-        {"higher than 960", 4, 976},       {"huge width", 0, 0x80000000u},
+        {"no row count", 8, 0},
+        {"601 rows", 8, 601},
+        {"rows beyond any file", 8, 0xFFFFFFFFu},
+        {"wider than 1280", 0, 1296},
+        {"higher than 960", 4, 976},
+        {"huge width", 0, 0x80000000u},
     };
     static Room before;
     fixture::small_room(&before);
@@ -204,13 +183,13 @@ TEST(LevelReader, FilesBreakingTheLimitsAreRefusedWhole) {
         bytes.resize(bytes.size() + 100000, 0); // long enough that only the limit can refuse it
         room = before;
         EXPECT_FALSE(load_into(&room, bytes)) << c.name;
-        EXPECT_TRUE(same_room(room, before)) << c.name;
+        EXPECT_TRUE(fixture::same_level(room, before)) << c.name;
     }
     std::vector<uint8_t> bad_tileset = fixture::small_room_bytes();
     bad_tileset[12 + 36 * 4] = 2;
     room = before;
     EXPECT_FALSE(load_into(&room, bad_tileset));
-    EXPECT_TRUE(same_room(room, before));
+    EXPECT_TRUE(fixture::same_level(room, before));
 }
 
 TEST(LevelReader, NeighbourWordsOutOfRangeBecomeWalls) {
@@ -248,8 +227,8 @@ TEST(LevelReader, VerticesBeyondTheLargestRoomAreRefused) {
         bool accepted;
     };
     const Case cases[] = {
-        {0, 1280, true},  {0, 1281, false}, {1, 960, true},         {1, 961, false},
-        {4, 4000000000u, false}, {5, 0xFFFFFFFFu, false},
+        {0, 1280, true}, {0, 1281, false},        {1, 960, true},
+        {1, 961, false}, {4, 4000000000u, false}, {5, 0xFFFFFFFFu, false},
     };
     static Room before;
     fixture::small_room(&before);
@@ -260,7 +239,7 @@ TEST(LevelReader, VerticesBeyondTheLargestRoomAreRefused) {
         room = before;
         EXPECT_EQ(load_into(&room, bytes), c.accepted) << c.word << " = " << c.value;
         if (!c.accepted) {
-            EXPECT_TRUE(same_room(room, before)) << c.word << " = " << c.value;
+            EXPECT_TRUE(fixture::same_level(room, before)) << c.word << " = " << c.value;
         }
     }
 }
@@ -269,7 +248,10 @@ TEST(LevelReader, ObjectsBeyondTheLargestRoomAreSkippedWhole) {
     std::vector<uint8_t> bytes = fixture::small_room_bytes();
     bytes.resize(fixture::SMALL_ROOM_BODY_BYTES);
     const uint32_t records[][3] = {
-        {1, 1281, 10}, {2, 40, 50}, {1, 10, 0xFFFFFFFFu}, {1, 1280, 960},
+        {1, 1281, 10},
+        {2, 40, 50},
+        {1, 10, 0xFFFFFFFFu},
+        {1, 1280, 960},
     };
     for (const auto& record : records) {
         for (uint32_t word : record) {
@@ -294,7 +276,7 @@ TEST_F(InTemporaryDirectory, MissingFileLeavesTheRoomAsItWas) {
     int8_t tileset = 1;
     EXPECT_FALSE(load_terrain(room.terrain, &room.triangle_count, &room.room_width,
                               &room.room_height, room.tiles, &tileset, room.objects));
-    EXPECT_TRUE(same_room(room, before));
+    EXPECT_TRUE(fixture::same_level(room, before));
 }
 
 TEST_F(InTemporaryDirectory, WriterThatCannotCreateOutputChangesNothing) {

@@ -5,6 +5,9 @@
 // file; those frames must give back all they took.
 #include "test_no_allocation_counter.h"
 
+#include "fixtures/common/temp_dir.h"
+#include "fixtures/editor/event_queue.h"
+
 #include "editor_frame.h"
 #include "editor_state.h"
 
@@ -19,38 +22,15 @@
 namespace {
 
 constexpr int MINUTE_OF_FRAMES = 60 * 60;
-constexpr int MAX_EVENTS = 8;
 
 EditorState state;
 
-struct EventQueue {
-    SDL_Event events[MAX_EVENTS];
-    int count;
-    int next;
-};
-
-bool next_queued(SDL_Event* event, void* context) {
-    EventQueue* queue = static_cast<EventQueue*>(context);
-    if (queue->next >= queue->count) {
-        return false;
-    }
-    *event = queue->events[queue->next++];
-    return true;
-}
-
-void push(EventQueue* queue, uint8_t type, int code) {
-    SDL_Event& event = queue->events[queue->count++];
-    std::memset(&event, 0, sizeof event);
-    event.type = type;
-    if (type == SDL_KEYDOWN) {
-        event.key.keysym.sym = static_cast<SDLKey>(code);
-    } else {
-        event.button.button = static_cast<uint8_t>(code);
-    }
+void push(EventQueue* queue, uint8_t type, uint8_t button) {
+    queue->add(type == SDL_MOUSEBUTTONDOWN ? button_down(button) : button_up(button));
 }
 
 void press_key(EventQueue* queue, SDLKey key) {
-    push(queue, SDL_KEYDOWN, key);
+    queue->add(key_down(key));
 }
 void click(EventQueue* queue, uint8_t button) {
     push(queue, SDL_MOUSEBUTTONDOWN, button);
@@ -172,7 +152,8 @@ FrameScript script_for(int frame) {
 
 bool frame_counted(FrameScript* script, allocation_count::Counts* counts) {
     allocation_count::start();
-    const bool going_on = editor_frame(&state, script->input, nullptr, next_queued, &script->queue);
+    const bool going_on =
+        editor_frame(&state, script->input, nullptr, EventQueue::pop, &script->queue);
     *counts = allocation_count::stop();
     return going_on;
 }
@@ -217,19 +198,7 @@ TEST(EditorFrameAllocations, MinuteOfEditingAllocatesNothing) {
 // Return writes "output" and Space reads it back, in a folder of their own.
 class EditorFileAllocations : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        std::snprintf(folder, sizeof folder, "/tmp/no_allocation_XXXXXX");
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        ASSERT_EQ(chdir(folder), 0);
-    }
-    void TearDown() override {
-        std::remove("output");
-        ASSERT_EQ(chdir(previous), 0);
-        rmdir(folder);
-    }
-    char previous[4096] = {};
-    char folder[64] = {};
+    TempWorkingDir folder;
 };
 
 TEST_F(EditorFileAllocations, SaveAndLoadGiveBackWhatTheyTake) {

@@ -2,6 +2,7 @@
 // whole open space, and the shipped levels are exactly what their sources build.
 #include "level_check.h"
 #include "level_file.h"
+#include "level_fixture.h"
 #include "room_builder.h"
 #include "room_source.h"
 #include "terrain_functions.h"
@@ -44,14 +45,7 @@ std::vector<uint8_t> read_bytes_of(const std::string& path) {
                                 std::istreambuf_iterator<char>());
 }
 
-std::vector<uint8_t> encode(const Room& room) {
-    static uint8_t buffer[MAX_ENCODED_LEVEL];
-    const size_t length =
-        encode_level(room.terrain, room.triangle_count, room.room_width, room.room_height,
-                     room.tiles, static_cast<int8_t>(room.tileset), room.objects,
-                     static_cast<uint8_t>(OBJECT_SLOTS), buffer, sizeof buffer);
-    return std::vector<uint8_t>(buffer, buffer + length);
-}
+using fixture::encoded;
 
 bool build_from_text(const std::string& text, Room* room, std::string* error) {
     static rooms::RoomSource source;
@@ -239,7 +233,7 @@ TEST(RoomBuilder, NeighbourWordsLinkEveryTriangleOfASourceRoom) {
     static Room room;
     std::string error;
     ASSERT_TRUE(build_from_text(read_text("tools/rooms/level1.room"), &room, &error)) << error;
-    const std::vector<uint8_t> bytes = encode(room);
+    const std::vector<uint8_t> bytes = encoded(room);
     const level_check::Report report = level_check::check_level(bytes.data(), bytes.size(), 1);
     EXPECT_EQ(report.findings.size(), 0u);
     // Following the written neighbour words from row 1 reaches every row: the open
@@ -272,7 +266,7 @@ TEST(ShippedRooms, FilesAreExactlyWhatTheirSourcesBuild) {
         static Room room;
         std::string error;
         ASSERT_TRUE(build_from_text(read_text(entry.first), &room, &error)) << error;
-        EXPECT_EQ(encode(room), read_bytes_of(entry.second))
+        EXPECT_EQ(encoded(room), read_bytes_of(entry.second))
             << entry.second << " is stale: rebuild it with the rooms target";
     }
 }
@@ -319,7 +313,7 @@ TEST(RoomBuilder, WritingALevelLeavesTheAuthorsOutputAlone) {
     rmdir(folder.c_str());
     ASSERT_TRUE(written) << error;
     EXPECT_EQ(output_after, "the author's room");
-    EXPECT_EQ(built, encode(room));
+    EXPECT_EQ(built, encoded(room));
 }
 
 } // namespace

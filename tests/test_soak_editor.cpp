@@ -5,6 +5,10 @@
 //
 // SOAK_FRAMES in the environment sets the number of frames (the sanitizer
 // build compiles in a smaller default).
+#include "fixtures/common/soak.h"
+#include "fixtures/common/temp_dir.h"
+#include "fixtures/editor/event_queue.h"
+
 #include "editor_controls.h"
 #include "editor_frame.h"
 #include "editor_state.h"
@@ -26,65 +30,9 @@
 namespace {
 
 constexpr uint8_t LAST_TILE_CODE = 63;
-constexpr int MAX_EVENTS = 8;
-
-uint32_t soak_frames() {
-    const char* text = std::getenv("SOAK_FRAMES");
-    if (text != nullptr && std::atol(text) > 0) {
-        return static_cast<uint32_t>(std::atol(text));
-    }
-    return SOAK_FRAMES_DEFAULT;
-}
-
-class Dice {
-  public:
-    explicit Dice(uint64_t seed) : state(seed) {}
-    uint32_t next() {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<uint32_t>(state >> 33);
-    }
-    bool one_in(uint32_t n) { return next() % n == 0; }
-    uint32_t below(uint32_t n) { return next() % n; }
-    int32_t between(int32_t lowest, int32_t highest) {
-        return lowest + static_cast<int32_t>(below(static_cast<uint32_t>(highest - lowest + 1)));
-    }
-
-  private:
-    uint64_t state;
-};
-
-struct EventQueue {
-    SDL_Event events[MAX_EVENTS];
-    int count = 0;
-    int next = 0;
-    void add(const SDL_Event& event) {
-        if (count < MAX_EVENTS) {
-            events[count++] = event;
-        }
-    }
-};
-
-bool next_queued(SDL_Event* event, void* context) {
-    EventQueue* queue = static_cast<EventQueue*>(context);
-    if (queue->next >= queue->count) {
-        return false;
-    }
-    *event = queue->events[queue->next++];
-    return true;
-}
-
-SDL_Event key_down(SDLKey key) {
-    SDL_Event event = {};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    return event;
-}
 
 SDL_Event button(uint8_t type, uint8_t which) {
-    SDL_Event event = {};
-    event.type = type;
-    event.button.button = which;
-    return event;
+    return type == SDL_MOUSEBUTTONDOWN ? button_down(which) : button_up(which);
 }
 
 // The saved part of a room: what "output" holds and a load gives back.
@@ -294,20 +242,7 @@ class RandomAuthor {
 // Runs in a fresh directory, since the editor saves to "output" where it runs.
 class EditorSoak : public testing::TestWithParam<AuthorHabits> {
   protected:
-    void SetUp() override {
-        ASSERT_NE(getcwd(home, sizeof home), nullptr);
-        std::snprintf(folder, sizeof folder, "/tmp/editor_soak_XXXXXX");
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        ASSERT_EQ(chdir(folder), 0);
-    }
-    void TearDown() override {
-        std::remove("output");
-        EXPECT_EQ(chdir(home), 0);
-        rmdir(folder);
-    }
-
-    char home[4096] = {};
-    char folder[64] = {};
+    TempWorkingDir folder;
 };
 
 EditorState state;
@@ -328,10 +263,10 @@ TEST_P(EditorSoak, StateKeepsItsLimitsAndEveryLoadGivesBackTheSavedRoom) {
     RandomAuthor author(GetParam());
     SoakCounts counts;
     bool have_saved = false;
-    const uint32_t frames = soak_frames();
+    const uint32_t frames = soak_frames(SOAK_FRAMES_DEFAULT);
     for (uint32_t frame = 0; frame < frames; ++frame) {
         author.fill_events(&queue);
-        ASSERT_TRUE(editor_frame(&state, author.frame_input(), nullptr, next_queued, &queue));
+        ASSERT_TRUE(editor_frame(&state, author.frame_input(), nullptr, EventQueue::pop, &queue));
         ASSERT_TRUE(within_limits(state)) << "frame " << frame;
         // Between frames, as the Return and Space keys would act.
         if (author.wants_save()) {

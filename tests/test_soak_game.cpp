@@ -5,6 +5,8 @@
 //
 // SOAK_FRAMES in the environment sets the frames per run; there are four
 // seeded runs per room (the sanitizer build compiles in a smaller default).
+#include "fixtures/common/soak.h"
+
 #include "game_loop.h"
 #include "globals.h"
 #include "gmath.h"
@@ -25,32 +27,6 @@
 #endif
 
 namespace {
-
-// Odd speeds and positions show up within a few frames; long runs are for the
-// rare ones.
-uint32_t soak_frames() {
-    const char* text = std::getenv("SOAK_FRAMES");
-    if (text != nullptr && std::atol(text) > 0) {
-        return static_cast<uint32_t>(std::atol(text));
-    }
-    return SOAK_FRAMES_DEFAULT;
-}
-
-// A small seeded generator, so that a failing run repeats exactly.
-class Dice {
-  public:
-    explicit Dice(uint64_t seed) : state(seed) {}
-    uint32_t next() {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<uint32_t>(state >> 33);
-    }
-    // True once in `n` throws.
-    bool one_in(uint32_t n) { return next() % n == 0; }
-    uint32_t below(uint32_t n) { return next() % n; }
-
-  private:
-    uint64_t state;
-};
 
 void silent_play(void*, uint32_t) {}
 void silent_volume(void*, uint32_t, uint8_t) {}
@@ -476,7 +452,9 @@ void soak(uint32_t level, uint64_t seed, SoakCounts* counts) {
     start_in_level(level);
     gmath::seed_random(static_cast<unsigned>(seed));
     RandomPlayer input(seed);
-    const uint32_t frames = soak_frames();
+    // Odd speeds and positions show up within a few frames; long runs are
+    // for the rare ones.
+    const uint32_t frames = soak_frames(SOAK_FRAMES_DEFAULT);
     ASSERT_TRUE(world_sound("after loading"));
     for (uint32_t frame = 0; frame < frames; ++frame) {
         input.before_frame();
