@@ -9,9 +9,8 @@ namespace {
 // Room coordinates are far below this; under it the whole test fits in 64 bits.
 constexpr uint32_t SMALL_COORDINATE = 1u << 29;
 
-// A straight path crosses each convex triangle at most once, so a walk that
-// takes more steps than the Terrain has rows is going round in circles.
-constexpr int MAX_WALK_STEPS = static_cast<int>(TERRAIN_ROWS);
+// Every walk step of every query, for walk_steps_taken.
+uint64_t walk_step_count = 0;
 
 // The x of 3 or less that place_free never reaches: the room's left margin.
 constexpr uint32_t LEFT_MARGIN = 3;
@@ -168,6 +167,7 @@ bool walk(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind
         return false;
     }
     for (int step = 0; step < MAX_WALK_STEPS; ++step) {
+        ++walk_step_count;
         if (in_triangle(terrain, row, t.x, t.y)) {
             return true;
         }
@@ -199,6 +199,10 @@ bool walk(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind
 }
 
 } // namespace
+
+uint64_t walk_steps_taken() {
+    return walk_step_count;
+}
 
 bool in_triangle(const Triangle* terrain, uint32_t row, uint32_t x, uint32_t y) {
     const uint32_t* t = terrain[row];

@@ -25,6 +25,15 @@ void set_triangles(const Triangle* terrain, int32_t* out, int32_t x, int32_t y, 
                    uint32_t count);
 void set_triangle(const Triangle* terrain, int32_t* out, int32_t x, int32_t y, uint32_t count);
 
+// A straight path crosses each convex triangle at most once, so a walk that
+// takes more steps than the Terrain has rows is going round in circles: it
+// stops there and answers "not free".
+constexpr int MAX_WALK_STEPS = static_cast<int>(TERRAIN_ROWS);
+
+// Steps taken by every walk since start-up (one increment per step, always
+// kept). The game's movement budgets its frames by it; checks read it.
+uint64_t walk_steps_taken();
+
 // May a point go in a straight line from (x0, y0) to (x1, y1) without leaving
 // the open space? The walk starts in `row`, which should hold the start point.
 bool place_free(const Triangle* terrain, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
