@@ -30,6 +30,19 @@ int shared_vertices(const Triangle* terrain, uint32_t i, uint32_t k) {
     return shared;
 }
 
+bool neighbour_words_as_written(const Triangle* terrain, uint32_t triangle_count) {
+    for (uint32_t row = 1; row < triangle_count; ++row) {
+        uint32_t expected[3];
+        neighbour_words(terrain, triangle_count, row, expected);
+        for (int k = 0; k < 3; ++k) {
+            if (terrain[row][NEIGHBOUR_WORD + k] != expected[k]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool room_within_limits(uint32_t triangle_count, uint32_t room_width, uint32_t room_height) {
     return triangle_count >= 1 && triangle_count <= MAX_TRIANGLE_COUNT &&
            room_width <= MAX_ROOM_WIDTH && room_height <= MAX_ROOM_HEIGHT;
@@ -79,6 +92,19 @@ bool read_word(ByteSource* source, uint32_t* out) {
     return true;
 }
 
+void neighbour_words(const Triangle* terrain, uint32_t triangle_count, uint32_t row,
+                     uint32_t out[3]) {
+    int written = 0;
+    for (uint32_t k = 1; k < triangle_count && written < 3; ++k) {
+        if (k != row && shared_vertices(terrain, row, k) == 2) {
+            out[written++] = k;
+        }
+    }
+    for (; written < 3; ++written) {
+        out[written] = 0;
+    }
+}
+
 bool read_level_body(ByteSource* source, LevelBody* body) {
     if (!read_word(source, &body->room_width) || !read_word(source, &body->room_height) ||
         !read_word(source, &body->triangle_count)) {
@@ -96,12 +122,9 @@ bool read_level_body(ByteSource* source, LevelBody* body) {
         if (!vertices_within_room_limits(body->terrain[row])) {
             return false;
         }
-        for (int k = 0; k < 3; ++k) {
-            uint32_t& neighbour = body->terrain[row][NEIGHBOUR_WORD + k];
-            if (neighbour >= body->triangle_count) {
-                neighbour = 0;
-            }
-        }
+    }
+    if (!neighbour_words_as_written(body->terrain, body->triangle_count)) {
+        return false;
     }
     // Only two tilesets exist; any other index would select a texture that is not there.
     if (!read_bytes(source, &body->tileset, 1) || body->tileset > 1) {
@@ -164,18 +187,13 @@ size_t encode_level(const Triangle* terrain, uint32_t triangle_count, uint32_t r
     put_word(out, &length, room_height);
     put_word(out, &length, triangle_count);
     for (uint32_t i = 1; i < triangle_count; ++i) {
-        for (int word = 0; word < 6; ++word) {
+        for (int word = 0; word < NEIGHBOUR_WORD; ++word) {
             put_word(out, &length, terrain[i][word]);
         }
-        int written = 0;
-        for (uint32_t k = 1; k < triangle_count && written < 3; ++k) {
-            if (k != i && shared_vertices(terrain, i, k) == 2) {
-                put_word(out, &length, k);
-                ++written;
-            }
-        }
-        for (; written < 3; ++written) {
-            put_word(out, &length, 0);
+        uint32_t neighbours[3];
+        neighbour_words(terrain, triangle_count, i, neighbours);
+        for (uint32_t neighbour : neighbours) {
+            put_word(out, &length, neighbour);
         }
     }
     out[length++] = static_cast<uint8_t>(tileset);

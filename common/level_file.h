@@ -36,10 +36,19 @@ struct LevelBody {
     TileColumn tiles[TILE_COLUMNS];
 };
 
+// The neighbour words the writer stores for `row` of a room of
+// `triangle_count` rows: the rows that share exactly two vertices with it
+// (counting each of its vertices once), ascending, at most three, then 0.
+void neighbour_words(const Triangle* terrain, uint32_t triangle_count, uint32_t row,
+                     uint32_t out[3]);
+
 // Reads and checks the header, the rows, the tileset byte and the tiles.
 // Refused (false) when triangle_count is 0 or above 600, the room is larger
-// than 1280 x 960, a vertex lies beyond 1280 x 960, or the file ends before
-// the object list. Neighbour words not below triangle_count become 0, a wall.
+// than 1280 x 960, a vertex lies beyond 1280 x 960, a row's neighbour words
+// are not the ones the writer computes from the vertices, or the file ends
+// before the object list. The game walks its collision queries along the
+// neighbour words, so words the editor would never write (a row listing a
+// copy of itself, say) could send every walk round in circles.
 bool read_level_body(ByteSource* source, LevelBody* body);
 
 // Copies a checked body into the room's arrays: size, count, rows

@@ -192,17 +192,88 @@ TEST(LevelReader, FilesBreakingTheLimitsAreRefusedWhole) {
     EXPECT_TRUE(fixture::same_level(room, before));
 }
 
-TEST(LevelReader, NeighbourWordsOutOfRangeBecomeWalls) {
-    std::vector<uint8_t> bytes = fixture::small_room_bytes();
-    set_word(&bytes, 12 + 36 * 1 + 24, 5);           // row 2's first neighbour: 5 = triangle_count
-    set_word(&bytes, 12 + 36 * 1 + 28, 0xFFFFFFFFu); // row 2's second neighbour
-    set_word(&bytes, 12 + 36 * 0 + 24, 4);           // row 1's first neighbour: 4, in range
+// The words of row `row` (1-based) in small_room_bytes.
+size_t neighbour_offset(uint32_t row, int word) {
+    return HEADER_BYTES + ROW_BYTES * (row - 1) + 4 * (NEIGHBOUR_WORD + word);
+}
+
+TEST(LevelReader, NeighbourWordsTheWriterWouldNotWriteAreRefused) {
+    struct Case {
+        const char* name;
+        uint32_t row;
+        int word;
+        uint32_t value;
+    };
+    // small_room_bytes: row 1 lists 2; row 2 lists 1 and 4; row 4 lists 2.
+    const Case cases[] = {
+        {"the row count", 2, 0, 5},
+        {"far beyond the rows", 2, 1, 0xFFFFFFFFu},
+        {"a neighbour left out", 2, 1, 0},
+        {"a row listing itself", 3, 0, 3},
+        {"a copy listing its copy", 1, 1, 4},
+        {"a row sharing one vertex", 3, 0, 2},
+        {"a neighbour listed twice", 2, 0, 4},
+        {"a neighbour after a zero", 1, 2, 2},
+    };
+    static Room before;
+    fixture::small_room(&before);
     static Room room;
-    room = Room();
-    ASSERT_TRUE(load_into(&room, bytes));
-    EXPECT_EQ(room.terrain[2][6], 0u);
-    EXPECT_EQ(room.terrain[2][7], 0u);
-    EXPECT_EQ(room.terrain[1][6], 4u);
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = fixture::small_room_bytes();
+        set_word(&bytes, neighbour_offset(c.row, c.word), c.value);
+        room = before;
+        EXPECT_FALSE(load_into(&room, bytes)) << c.name;
+        EXPECT_TRUE(fixture::same_level(room, before)) << c.name;
+    }
+}
+
+// Rooms as an author might build them: vertices on a coarse grid, so that
+// rows share edges, vertices, or all three (copies), and some collapse to a
+// line or a point; every one the writer saves must load back as it was.
+TEST(LevelReader, EveryRoomTheWriterSavesLoadsBack) {
+    static Room room;
+    static Room loaded;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t limit) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % limit;
+    };
+    for (int trial = 0; trial < 200; ++trial) {
+        room = Room();
+        room.room_width = MIN_ROOM_WIDTH + TILE_SIZE * next(41);
+        room.room_height = MIN_ROOM_HEIGHT + TILE_SIZE * next(31);
+        room.triangle_count = 1 + (trial % 4 == 0 ? MAX_TRIANGLE_COUNT - 1 : next(60));
+        const uint32_t grid = 2 + next(6);
+        for (uint32_t row = 1; row < room.triangle_count; ++row) {
+            for (int word = 0; word < NEIGHBOUR_WORD; word += 2) {
+                room.terrain[row][word] = next(grid) * (MAX_ROOM_WIDTH / grid);
+                room.terrain[row][word + 1] = next(grid) * (MAX_ROOM_HEIGHT / grid);
+            }
+        }
+        room.tileset = static_cast<uint8_t>(next(2));
+        room.objects[next(OBJECT_SLOTS)][0] = OBJECT_ENEMY_DOG;
+        const std::vector<uint8_t> bytes = fixture::encoded(room);
+        ASSERT_FALSE(bytes.empty());
+        loaded = Room();
+        ASSERT_TRUE(load_into(&loaded, bytes)) << "trial " << trial;
+        EXPECT_EQ(fixture::encoded(loaded), bytes) << "trial " << trial;
+    }
+}
+
+TEST(LevelReader, ShippedLevelsLoadAndKeepTheirNeighbourWords) {
+    for (const char* path : {"resources/level0", "resources/level1"}) {
+        const std::vector<uint8_t> bytes = read_file(path);
+        static Room room;
+        room = Room();
+        ASSERT_TRUE(load_into(&room, bytes)) << path;
+        for (uint32_t row = 1; row < room.triangle_count; ++row) {
+            uint32_t expected[3];
+            neighbour_words(room.terrain, room.triangle_count, row, expected);
+            for (int word = 0; word < 3; ++word) {
+                EXPECT_EQ(room.terrain[row][NEIGHBOUR_WORD + word], expected[word]) << path;
+            }
+        }
+    }
 }
 
 TEST(LevelReader, EditorTakesAtMostAHundredRecords) {
