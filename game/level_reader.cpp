@@ -20,14 +20,16 @@ bool load_game_level(ByteSource* source, Triangle* terrain, uint32_t* triangle_c
     commit_level_body(game_scratch, terrain, triangle_count, room_width, room_height, tiles,
                       tileset);
     place_player_at_start(level_index, terrain, *triangle_count);
+    LevelObjects objects;
     uint32_t kind = 0;
     uint32_t x = 0;
     uint32_t y = 0;
     while (read_object_record(source, &kind, &x, &y)) {
         if (object_within_room_limits(x, y)) {
-            create_level_object(kind, x, y, terrain, *triangle_count);
+            note_level_object(&objects, kind, x, y);
         }
     }
+    create_level_objects(objects, terrain, *triangle_count);
     return true;
 }
 
