@@ -47,7 +47,7 @@ void EnemyDog::set_my_triangles(const Triangle* terrain, uint32_t triangle_count
 }
 
 bool EnemyDog::can_move(const Triangle* terrain, int nx, int ny) {
-    return box_can_move(terrain, my_triangles, x, y, width, height, nx, ny);
+    return !walk_budget.spent() && box_can_move(terrain, my_triangles, x, y, width, height, nx, ny);
 }
 
 bool EnemyDog::set_sprite(uint8_t n) {
@@ -74,9 +74,12 @@ bool EnemyDog::set_sprite(uint8_t n) {
 }
 
 void EnemyDog::move(const Triangle* terrain, uint32_t) {
+    walk_budget.start_frame(DOG_FRAME_WALK_STEPS);
     const int player_x = myplayer.get_x();
     const int player_y = myplayer.get_y();
+    // From outside the open space the dog sees nothing.
     const bool seen =
+        !box_outside_open_space(my_triangles) &&
         line_free(terrain, static_cast<uint32_t>(x - width / 2),
                   static_cast<uint32_t>(y - height / 2), static_cast<uint32_t>(player_x),
                   static_cast<uint32_t>(player_y), static_cast<uint32_t>(my_triangles[0]));

@@ -31,6 +31,9 @@ constexpr uint8_t DOG_BLOOD_RED = 100;
 constexpr int32_t DOG_BLOOD_SPEED = 1;
 // The rounded frame of the player's attack that lands the blow.
 constexpr int DOG_HIT_FRAME = 7;
+// Walk steps the dog's queries may start in one frame (its sight line
+// included); a frame on the shipped rooms takes a few hundred.
+constexpr uint64_t DOG_FRAME_WALK_STEPS = 2000;
 constexpr uint8_t DOG_SPRITE_IDLE = 11;
 constexpr uint8_t DOG_SPRITE_RUN = 12;
 // The drawn frame sits this much lower than the top of the box.
@@ -101,4 +104,5 @@ class EnemyDog {
     bool facing = true;
     bool animated = true;
     bool destroyed = true;
+    WalkBudget walk_budget;
 };

@@ -26,8 +26,6 @@ constexpr int ARM_OFFSET_LEFT = 18;
 constexpr int ARM_OFFSET_Y = 22;
 // The landing sound is full at a fall of 10 pixels per frame divided by this.
 constexpr double LANDING_SCALE = 10.0;
-// Push-off and release loops move one pixel per step; no room is wider.
-constexpr int MAX_PUSH_STEPS = static_cast<int>(MAX_ROOM_WIDTH);
 
 struct SpriteShape {
     uint8_t image_number;
@@ -77,18 +75,37 @@ void Player::set_my_triangles(const Triangle* terrain, uint32_t triangle_count) 
 }
 
 bool Player::can_move(const Triangle* terrain, int nx, int ny) {
-    return box_can_move(terrain, my_triangles, x, y, width, height, nx, ny);
+    return !walk_budget.spent() && box_can_move(terrain, my_triangles, x, y, width, height, nx, ny);
 }
 
 bool Player::pl_place_free(const Triangle* terrain, int nx, int ny) const {
-    return box_place_free(terrain, my_triangles, x, y, width, height, nx, ny);
+    return !walk_budget.spent() &&
+           box_place_free(terrain, my_triangles, x, y, width, height, nx, ny);
 }
 
 bool Player::probe_free(const Triangle* terrain, int corner) const {
+    if (walk_budget.spent() || box_outside_open_space(my_triangles)) {
+        return false;
+    }
     int corner_x, corner_y;
     box_corner(corner, x, y, width, height, &corner_x, &corner_y);
     return place_free(terrain, as_room(corner_x), as_room(corner_y), as_room(corner_x),
                       as_room(corner_y + PLAYER_PROBE_DEPTH), my_triangles[corner]);
+}
+
+Player::LedgeProbe Player::probe_ledge(const Triangle* terrain, int corner) const {
+    if (walk_budget.spent()) {
+        return LedgeProbe::Unknown;
+    }
+    const uint64_t before = walk_steps_taken();
+    if (probe_free(terrain, corner)) {
+        return LedgeProbe::Clear;
+    }
+    // A walk that took its whole bound went round in circles (a loop in the
+    // neighbour words, or overlapping rows): its "not free" is no ledge.
+    return walk_steps_taken() - before >= static_cast<uint64_t>(MAX_WALK_STEPS)
+               ? LedgeProbe::Unknown
+               : LedgeProbe::Ledge;
 }
 
 bool Player::on_ground(const Triangle* terrain) const {
@@ -96,6 +113,7 @@ bool Player::on_ground(const Triangle* terrain) const {
 }
 
 void Player::move(const uint8_t* keys, const Triangle* terrain, uint32_t triangle_count) {
+    walk_budget.start_frame(PLAYER_FRAME_WALK_STEPS);
     if (my_triangles[0] == -1) {
         set_my_triangles(terrain, triangle_count);
     }
@@ -192,13 +210,14 @@ void Player::jump(const uint8_t* keys, const Triangle* terrain) {
 }
 
 bool Player::push_off_ledge(const Triangle* terrain, int corner, int step) {
-    for (int pushed = 0; pushed < MAX_PUSH_STEPS; ++pushed) {
+    for (int pushed = 0; pushed < PLAYER_MAX_PUSH_STEPS; ++pushed) {
         if (!can_move(terrain, x + step, y)) {
             return false;
         }
         set_x(x + step);
-        if (probe_free(terrain, corner)) {
-            return true;
+        const LedgeProbe probe = probe_ledge(terrain, corner);
+        if (probe != LedgeProbe::Ledge) {
+            return probe == LedgeProbe::Clear;
         }
     }
     return false;
@@ -233,15 +252,15 @@ bool Player::grab_ledge(const Triangle* terrain, int corner, int away, bool faci
 }
 
 void Player::check_hanging(const Triangle* terrain) {
-    hanging_r =
-        !probe_free(terrain, CORNER_TOP_RIGHT) && grab_ledge(terrain, CORNER_TOP_RIGHT, -1, true);
-    hanging_l =
-        !probe_free(terrain, CORNER_TOP_LEFT) && grab_ledge(terrain, CORNER_TOP_LEFT, 1, false);
+    hanging_r = probe_ledge(terrain, CORNER_TOP_RIGHT) == LedgeProbe::Ledge &&
+                grab_ledge(terrain, CORNER_TOP_RIGHT, -1, true);
+    hanging_l = probe_ledge(terrain, CORNER_TOP_LEFT) == LedgeProbe::Ledge &&
+                grab_ledge(terrain, CORNER_TOP_LEFT, 1, false);
 }
 
 void Player::climb_off(const Triangle* terrain) {
     const int away = static_cast<int>(hanging_l) - static_cast<int>(hanging_r);
-    for (int pushed = 0; hanging() && pushed < MAX_PUSH_STEPS; ++pushed) {
+    for (int pushed = 0; hanging() && pushed < PLAYER_MAX_PUSH_STEPS; ++pushed) {
         const int step = static_cast<int>(hanging_l) - static_cast<int>(hanging_r);
         const int before = x;
         // Hanging on both sides there is no way off, and a blocked step or a

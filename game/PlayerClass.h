@@ -30,6 +30,15 @@ constexpr int PLAYER_PROBE_DEPTH = 4;
 constexpr int PLAYER_CLIMB_OFF_STEP = 6;
 // The frame of the pull-up animation at which the player leaves the ledge.
 constexpr int PLAYER_CLIMB_OFF_FRAME = 9;
+// Push-off, climb-off and release loops move one pixel per step and give up
+// after this many. A grab on the shipped rooms pushes at most 67 pixels; a
+// box straddling a long thin floor would otherwise push along all of it on
+// every test for a ledge.
+constexpr int PLAYER_MAX_PUSH_STEPS = 128;
+// Walk steps the player's queries may start in one frame: its move and the
+// events that follow it (ledge releases, jumps) until the next move. A frame
+// on the shipped rooms takes a few hundred.
+constexpr uint64_t PLAYER_FRAME_WALK_STEPS = 3000;
 // A swing is refused above this horizontal speed.
 constexpr double PLAYER_ATTACK_MAX_SPEED = 1.0;
 // The attack sprite's frame at which the swing is over.
@@ -116,9 +125,14 @@ class Player {
     void set_attacking(bool value);
 
   private:
+    enum class LedgeProbe { Clear, Ledge, Unknown };
+
     // Place-free test from the corner at the present position to 4 pixels
     // below it: false means ground (corners 2, 3) or a ledge (corners 0, 1).
     bool probe_free(const Triangle* terrain, int corner) const;
+    // The probe of a top corner. A probe that ran to the walk's bound, or
+    // that the frame's budget refused, says nothing about a ledge: Unknown.
+    LedgeProbe probe_ledge(const Triangle* terrain, int corner) const;
     bool hanging() const { return hanging_l || hanging_r; }
     void read_run_keys(const uint8_t* keys);
     void move_horizontally(const Triangle* terrain);
@@ -126,7 +140,8 @@ class Player {
     void land();
     void climb_off(const Triangle* terrain);
     // Pushes the box away from a ledge under `corner` one pixel at a time;
-    // false when a step was blocked before the corner cleared the edge.
+    // false when a step was blocked, or a probe was Unknown, before the
+    // corner cleared the edge.
     bool push_off_ledge(const Triangle* terrain, int corner, int step);
     // Hangs from the ledge under `corner`; false, with nothing changed, when
     // the push away from it is blocked before the corner clears the edge.
@@ -156,6 +171,7 @@ class Player {
     bool hanging_l = false;
     bool hanging_r = false;
     bool attacking = false;
+    WalkBudget walk_budget;
 
     friend struct PlayerTestAccess;
 };

@@ -24,6 +24,9 @@ bool box_can_move(const Triangle* terrain, int32_t* my_triangles, int x, int y, 
     for (int corner = 0; corner < BOX_CORNERS; ++corner) {
         scratch[corner] = my_triangles[corner];
     }
+    if (box_outside_open_space(my_triangles)) {
+        return false;
+    }
     for (int corner = 0; corner < BOX_CORNERS; ++corner) {
         int from_x, from_y, to_x, to_y;
         box_corner(corner, x, y, width, height, &from_x, &from_y);
@@ -41,6 +44,9 @@ bool box_can_move(const Triangle* terrain, int32_t* my_triangles, int x, int y, 
 
 bool box_place_free(const Triangle* terrain, const int32_t* my_triangles, int x, int y, int width,
                     int height, int nx, int ny) {
+    if (box_outside_open_space(my_triangles)) {
+        return false;
+    }
     for (int corner = 0; corner < BOX_CORNERS; ++corner) {
         int from_x, from_y, to_x, to_y;
         box_corner(corner, x, y, width, height, &from_x, &from_y);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "room.h"
+#include "terrain_functions.h"
 
 #include <cstdint>
 
@@ -21,13 +22,51 @@ constexpr double GRAVITY = 0.4;
 constexpr double MAX_FALL_SPEED = 6.0;
 constexpr double VERTICAL_SPEED_LIMIT = 12.0;
 
+// A corner row of 0 comes only from a lookup that found no triangle holding
+// the corner. Row 0 contains every point, so walks from it find everything
+// free: with all four corners there the body would fall through the room for
+// good. Such a body lies outside the open space, and nothing is free for it:
+// it stays where it is until the room changes. (One corner in a triangle
+// already keeps the body to the mesh.)
+inline bool box_outside_open_space(const int32_t* my_triangles) {
+    for (int corner = 0; corner < 4; ++corner) {
+        if (my_triangles[corner] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each moving object's collision walks are budgeted per frame in walk steps:
+// a query starts only while its object's allowance lasts, and once that is
+// spent every further query of the frame answers "not free", so the object
+// stays where it got to. However the release, climb-off, push-off and walk
+// loops nest, one object's frame then costs at most the allowance - 1 + a
+// whole walk (MAX_WALK_STEPS) steps.
+class WalkBudget {
+  public:
+    // A frame begins: `allowance` steps from now on.
+    void start_frame(uint64_t allowance) { end = walk_steps_taken() + allowance; }
+    bool spent() const { return walk_steps_taken() >= end; }
+
+  private:
+    // Before the first frame nothing is limited.
+    uint64_t end = UINT64_MAX;
+};
+
+// The most steps one object's frame can take under `allowance`.
+constexpr uint64_t frame_walk_step_bound(uint64_t allowance) {
+    return allowance - 1 + static_cast<uint64_t>(MAX_WALK_STEPS);
+}
+
 // The room position of `corner` of the width x height box centred on (x, y):
 // the corners lie at x - width / 2 and x - width / 2 + width, halves
 // truncated, and likewise in y.
 void box_corner(int corner, int x, int y, int width, int height, int* corner_x, int* corner_y);
 
-// May the box go from (x, y) to (nx, ny)? Every corner's path must be free.
-// The cached rows are updated only when all four are; the box never moves.
+// May the box go from (x, y) to (nx, ny)? Every corner's path must be free
+// (never for a box outside the open space). The cached rows are updated only
+// when all four are; the box never moves.
 bool box_can_move(const Triangle* terrain, int32_t* my_triangles, int x, int y, int width,
                   int height, int nx, int ny);
 

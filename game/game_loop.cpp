@@ -14,8 +14,6 @@ constexpr uint8_t MOUSE_RIGHT = SDL_BUTTON_RIGHT;
 constexpr int SHOT_RAISE = 4;
 // A ledge release ends this far from the wall.
 constexpr int RELEASE_STEP = 6;
-// Release steps move one pixel each; no room is wider.
-constexpr int MAX_RELEASE_STEPS = static_cast<int>(MAX_ROOM_WIDTH);
 constexpr float BACKGROUND_BLUE = 0.2f;
 
 void move_bullets(GameState* state, bool draw) {
@@ -90,7 +88,7 @@ void move_camera(GameState* state, bool draw) {
 // the player keeps hanging.
 bool release_ledge(GameState* state, int step) {
     const bool from_right = step < 0;
-    for (int pushed = 0; pushed < MAX_RELEASE_STEPS; ++pushed) {
+    for (int pushed = 0; pushed < PLAYER_MAX_PUSH_STEPS; ++pushed) {
         const int before = myplayer.get_x();
         if (!myplayer.can_move(state->terrain, before + step, myplayer.get_y())) {
             return false;

@@ -4,11 +4,24 @@
 #pragma once
 
 #include "BulletClass.h"
+#include "EnemyDogClass.h"
+#include "PlayerClass.h"
 #include "graphic_functions.h"
 #include "room.h"
 
 #include <SDL.h>
 #include <cstdint>
+
+// The most collision-walk steps one frame can take, from the start of one
+// run_frame to the next (the events handled in between included). Only the
+// player and the dog walk; bullets, particles and the exit do not. Each of
+// the two starts its frame's budget in its move, starts a query only while
+// the budget lasts, and a query takes at most MAX_WALK_STEPS, so each frame
+// of each costs at most its budget - 1 + MAX_WALK_STEPS, however its loops
+// nest: (3000 - 1 + 600) + (2000 - 1 + 600) = 6198 steps.
+constexpr uint64_t FRAME_WALK_STEP_BOUND =
+    frame_walk_step_bound(PLAYER_FRAME_WALK_STEPS) + frame_walk_step_bound(DOG_FRAME_WALK_STEPS);
+static_assert(FRAME_WALK_STEP_BOUND == 6198, "the figure in the comment above");
 
 struct GameState {
     Triangle terrain[TERRAIN_ROWS] = {};

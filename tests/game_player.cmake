@@ -8,6 +8,9 @@ add_unit_test(test_player
 add_unit_test(test_game_loop
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_game_loop.cpp
   LIBS game_logic)
+add_unit_test(test_frame_bounds
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_frame_bounds.cpp
+  LIBS game_logic)
 add_unit_test(test_sound
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_sound.cpp
   LIBS game_logic)
