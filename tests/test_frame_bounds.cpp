@@ -171,7 +171,7 @@ TEST(FrameBounds, AProbeThatRanToItsBoundGrabsNothing) {
         keys.hold(KEY_D);
         for (int frame = 0; frame < 60; ++frame) {
             run_frame(&state, false);
-            EXPECT_FALSE(myplayer.get_hanging_l() || myplayer.get_hanging_r()) << c.name;
+            ASSERT_FALSE(myplayer.get_hanging_l() || myplayer.get_hanging_r()) << c.name;
         }
         EXPECT_GT(myplayer.get_x(), 20 + 60) << c.name;
         EXPECT_EQ(myplayer.get_y() + PLAYER_HEIGHT / 2, static_cast<int>(fixture::HOSTILE_FLOOR_Y))
@@ -277,10 +277,10 @@ TEST(OutsideTheOpenSpace, PlayerAndDogStayWhereTheyAreUntilTheRoomChanges) {
         frame % 40 < 20 ? keys.hold(KEY_D) : keys.release(KEY_D);
         run_frame(&state, false);
         handle_event(&state, key_down(SDLK_w));
-        EXPECT_EQ(myplayer.get_x(), 20) << frame;
-        EXPECT_EQ(myplayer.get_y(), 180) << frame;
-        EXPECT_EQ(myenemydog.get_x(), 1200) << frame;
-        EXPECT_EQ(myenemydog.get_y(), 190) << frame;
+        ASSERT_EQ(myplayer.get_x(), 20) << frame;
+        ASSERT_EQ(myplayer.get_y(), 180) << frame;
+        ASSERT_EQ(myenemydog.get_x(), 1200) << frame;
+        ASSERT_EQ(myenemydog.get_y(), 190) << frame;
     }
     EXPECT_EQ(myplayer.get_vspeed(), 0.0);
     // A room that holds the start frees it: the player lands on the floor.
