@@ -14,28 +14,14 @@ void put_word(uint8_t* out, size_t* length, uint32_t value) {
     out[(*length)++] = static_cast<uint8_t>(value >> 24);
 }
 
-// How many vertices of row i equal some vertex of row k, each counted once.
-int shared_vertices(const Triangle* terrain, uint32_t i, uint32_t k) {
-    int shared = 0;
-    for (int v = 0; v < 3; ++v) {
-        const uint32_t x = terrain[i][2 * v];
-        const uint32_t y = terrain[i][2 * v + 1];
-        for (int w = 0; w < 3; ++w) {
-            if (terrain[k][2 * w] == x && terrain[k][2 * w + 1] == y) {
-                ++shared;
-                break;
-            }
-        }
-    }
-    return shared;
-}
+// The writer's words for every row, shared by the writer and both readers.
+NeighbourWords neighbours[TERRAIN_ROWS];
 
 bool neighbour_words_as_written(const Triangle* terrain, uint32_t triangle_count) {
+    all_neighbour_words(terrain, triangle_count, neighbours);
     for (uint32_t row = 1; row < triangle_count; ++row) {
-        uint32_t expected[3];
-        neighbour_words(terrain, triangle_count, row, expected);
         for (int k = 0; k < 3; ++k) {
-            if (terrain[row][NEIGHBOUR_WORD + k] != expected[k]) {
+            if (terrain[row][NEIGHBOUR_WORD + k] != neighbours[row][k]) {
                 return false;
             }
         }
@@ -90,19 +76,6 @@ bool read_word(ByteSource* source, uint32_t* out) {
     *out = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
     return true;
-}
-
-void neighbour_words(const Triangle* terrain, uint32_t triangle_count, uint32_t row,
-                     uint32_t out[3]) {
-    int written = 0;
-    for (uint32_t k = 1; k < triangle_count && written < 3; ++k) {
-        if (k != row && shared_vertices(terrain, row, k) == 2) {
-            out[written++] = k;
-        }
-    }
-    for (; written < 3; ++written) {
-        out[written] = 0;
-    }
 }
 
 bool read_level_body(ByteSource* source, LevelBody* body) {
@@ -182,6 +155,7 @@ size_t encode_level(const Triangle* terrain, uint32_t triangle_count, uint32_t r
         capacity < MAX_ENCODED_LEVEL) {
         return 0;
     }
+    all_neighbour_words(terrain, triangle_count, neighbours);
     size_t length = 0;
     put_word(out, &length, room_width);
     put_word(out, &length, room_height);
@@ -190,9 +164,7 @@ size_t encode_level(const Triangle* terrain, uint32_t triangle_count, uint32_t r
         for (int word = 0; word < NEIGHBOUR_WORD; ++word) {
             put_word(out, &length, terrain[i][word]);
         }
-        uint32_t neighbours[3];
-        neighbour_words(terrain, triangle_count, i, neighbours);
-        for (uint32_t neighbour : neighbours) {
+        for (uint32_t neighbour : neighbours[i]) {
             put_word(out, &length, neighbour);
         }
     }

@@ -3,6 +3,7 @@
 // a file that breaks the room's limits leaves the room exactly as it was.
 #pragma once
 
+#include "neighbour_words.h"
 #include "room.h"
 
 #include <cstddef>
@@ -35,12 +36,6 @@ struct LevelBody {
     uint8_t tileset;
     TileColumn tiles[TILE_COLUMNS];
 };
-
-// The neighbour words the writer stores for `row` of a room of
-// `triangle_count` rows: the rows that share exactly two vertices with it
-// (counting each of its vertices once), ascending, at most three, then 0.
-void neighbour_words(const Triangle* terrain, uint32_t triangle_count, uint32_t row,
-                     uint32_t out[3]);
 
 // Reads and checks the header, the rows, the tileset byte and the tiles.
 // Refused (false) when triangle_count is 0 or above 600, the room is larger

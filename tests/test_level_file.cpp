@@ -260,6 +260,36 @@ TEST(LevelReader, EveryRoomTheWriterSavesLoadsBack) {
     }
 }
 
+// The fast computation against the row-by-row reference, on rooms full of
+// copies, shared vertices and rows collapsed to a line or a point.
+TEST(NeighbourWords, EveryRowAtOnceMatchesRowByRow) {
+    static Room room;
+    static NeighbourWords fast[TERRAIN_ROWS];
+    uint32_t seed = 777;
+    auto next = [&seed](uint32_t limit) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % limit;
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        room = Room();
+        room.triangle_count = 1 + (trial % 3 == 0 ? MAX_TRIANGLE_COUNT - 1 : next(40));
+        const uint32_t grid = 1 + next(5);
+        for (uint32_t row = 1; row < room.triangle_count; ++row) {
+            for (int word = 0; word < NEIGHBOUR_WORD; ++word) {
+                room.terrain[row][word] = trial % 5 == 1 ? 0xFFFFFFF0u + next(grid) : next(grid);
+            }
+        }
+        all_neighbour_words(room.terrain, room.triangle_count, fast);
+        for (uint32_t row = 1; row < room.triangle_count; ++row) {
+            uint32_t reference[3];
+            neighbour_words(room.terrain, room.triangle_count, row, reference);
+            for (int word = 0; word < 3; ++word) {
+                ASSERT_EQ(fast[row][word], reference[word]) << trial << " row " << row;
+            }
+        }
+    }
+}
+
 TEST(LevelReader, ShippedLevelsLoadAndKeepTheirNeighbourWords) {
     for (const char* path : {"resources/level0", "resources/level1"}) {
         const std::vector<uint8_t> bytes = read_file(path);
