@@ -1,15 +1,19 @@
 // Arbitrary bytes as a level file in the game's resources. A refused file
 // leaves the room as it was; an accepted one holds what the file says and
-// keeps what lies outside it. The game then plays a second on the room, with
-// its objects wherever the file put them and keys taken from the file's own
-// bytes: every frame must end, touch nothing outside its arrays and keep the
-// speeds within their limits.
+// keeps what lies outside it. A file refused only for its neighbour words is
+// also played with the words the editor would write for its triangles, so
+// any geometry an author could build gets played. The game then plays a
+// second on the room, with its objects wherever the file put them and keys
+// taken from the file's own bytes: every frame must end, walk no more than
+// FRAME_WALK_STEP_BOUND collision steps, touch nothing outside its arrays and
+// keep the speeds within their limits.
 #include "game_loop.h"
 #include "globals.h"
 #include "level_file.h"
 #include "level_oracle.h"
 #include "level_reader.h"
 #include "room_compare.h"
+#include "terrain_functions.h"
 
 #include <cmath>
 #include <cstddef>
@@ -24,6 +28,8 @@ Room room;
 Room before;
 GameState game;
 uint8_t keys[SDLK_LAST];
+// The input with the neighbour words the writer would compute.
+uint8_t repaired[32768];
 
 void silent_play(void*, uint32_t) {}
 void silent_volume(void*, uint32_t, uint8_t) {}
@@ -74,6 +80,7 @@ void play(const uint8_t* data, size_t size) {
         keys[SDLK_w] = (input >> 2) & 1;
         game.mouse_x = (input * 5) % WINDOW_WIDTH;
         game.mouse_y = (input * 3) % WINDOW_HEIGHT;
+        const uint64_t steps_before = walk_steps_taken();
         run_frame(&game, false);
         fuzz::check(speeds_within_limits(), "speeds stay within their limits");
         static const SDLKey KEYS[] = {SDLK_w, SDLK_a, SDLK_d, SDLK_s};
@@ -88,6 +95,8 @@ void play(const uint8_t* data, size_t size) {
             event.button.button = static_cast<uint8_t>(input >> 6);
             handle_event(&game, event);
         }
+        fuzz::check(walk_steps_taken() - steps_before <= FRAME_WALK_STEP_BOUND,
+                    "a frame walks at most FRAME_WALK_STEP_BOUND steps");
     }
 }
 
@@ -111,10 +120,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Either level, so that both start positions meet every terrain.
     const uint32_t level_index = static_cast<uint32_t>(size % LEVEL_COUNT);
     const bool loaded = load_into(&room, data, size, level_index);
-    fuzz::check_load(data, size, loaded, room, before);
-    if (!loaded) {
+    const fuzz::Layout layout = fuzz::check_load(data, size, loaded, room, before);
+    if (loaded) {
+        play(data, size);
         return 0;
     }
-    play(data, size);
+    if (!layout.well_formed_vertices || size > sizeof repaired) {
+        return 0;
+    }
+    std::memcpy(repaired, data, size);
+    for (uint32_t row = 1; row < layout.triangle_count; ++row) {
+        uint32_t words[3];
+        fuzz::expected_neighbours(data, layout.triangle_count, row, words);
+        for (uint32_t k = 0; k < 3; ++k) {
+            uint8_t* at =
+                repaired + HEADER_BYTES + size_t{ROW_BYTES} * (row - 1) + 4 * (NEIGHBOUR_WORD + k);
+            for (int byte = 0; byte < 4; ++byte) {
+                at[byte] = static_cast<uint8_t>(words[k] >> (8 * byte));
+            }
+        }
+    }
+    reset_world();
+    fuzz::check(load_into(&room, repaired, size, level_index),
+                "a file with the writer's neighbour words loads");
+    play(repaired, size);
     return 0;
 }

@@ -18,9 +18,45 @@ inline uint32_t word_at(const uint8_t* data, size_t offset) {
            static_cast<uint32_t>(data[offset + 3]) << 24;
 }
 
+// The neighbour words a row must hold: every other row that has exactly two
+// of this row's three vertex slots among its own vertices, lowest first, at
+// most three, then zeros. Read from the file's bytes directly.
+inline void expected_neighbours(const uint8_t* data, uint32_t triangle_count, uint32_t row,
+                                uint32_t out[3]) {
+    auto vertex_word = [data](uint32_t r, uint32_t word) {
+        return word_at(data, HEADER_BYTES + size_t{ROW_BYTES} * (r - 1) + 4 * size_t{word});
+    };
+    auto holds = [&vertex_word](uint32_t r, uint32_t x, uint32_t y) {
+        for (uint32_t v = 0; v < 3; ++v) {
+            if (vertex_word(r, 2 * v) == x && vertex_word(r, 2 * v + 1) == y) {
+                return true;
+            }
+        }
+        return false;
+    };
+    uint32_t found = 0;
+    for (uint32_t other = 1; other < triangle_count && found < 3; ++other) {
+        if (other == row) {
+            continue;
+        }
+        int slots = 0;
+        for (uint32_t v = 0; v < 3; ++v) {
+            slots += holds(other, vertex_word(row, 2 * v), vertex_word(row, 2 * v + 1)) ? 1 : 0;
+        }
+        if (slots == 2) {
+            out[found++] = other;
+        }
+    }
+    while (found < 3) {
+        out[found++] = 0;
+    }
+}
+
 // Where the parts of a file lie, and whether the readers must accept it.
 struct Layout {
     bool accepted = false;
+    // Well formed in everything but the neighbour words.
+    bool well_formed_vertices = false;
     uint32_t room_width = 0;
     uint32_t room_height = 0;
     uint32_t triangle_count = 0;
@@ -58,14 +94,26 @@ inline Layout layout_of(const uint8_t* data, size_t size) {
             }
         }
     }
-    layout.accepted = true;
+    layout.well_formed_vertices = true;
     layout.whole_records = (size - layout.objects_offset) / RECORD_BYTES;
+    for (uint32_t row = 1; row < layout.triangle_count; ++row) {
+        uint32_t expected[3];
+        expected_neighbours(data, layout.triangle_count, row, expected);
+        for (uint32_t k = 0; k < 3; ++k) {
+            const size_t at =
+                HEADER_BYTES + size_t{ROW_BYTES} * (row - 1) + 4 * (NEIGHBOUR_WORD + k);
+            if (word_at(data, at) != expected[k]) {
+                return layout;
+            }
+        }
+    }
+    layout.accepted = true;
     return layout;
 }
 
 // The room as the file describes it must be what the reader stored: size,
-// count, vertex words, neighbour words (those not below the count read as 0),
-// the tileset and the tile cells inside the room. Row 0 stays all zeros.
+// count, all nine words of every row, the tileset and the tile cells inside
+// the room. Row 0 stays all zeros.
 inline bool room_matches_file(const uint8_t* data, const Layout& layout, const Triangle* terrain,
                               uint32_t triangle_count, uint32_t room_width, uint32_t room_height,
                               const TileColumn* tiles, uint32_t tileset) {
@@ -81,11 +129,7 @@ inline bool room_matches_file(const uint8_t* data, const Layout& layout, const T
     for (uint32_t row = 1; row < triangle_count; ++row) {
         const size_t start = HEADER_BYTES + size_t{ROW_BYTES} * (row - 1);
         for (int word = 0; word < TRIANGLE_WORDS; ++word) {
-            uint32_t expected = word_at(data, start + 4 * static_cast<size_t>(word));
-            if (word >= NEIGHBOUR_WORD && expected >= triangle_count) {
-                expected = 0;
-            }
-            if (terrain[row][word] != expected) {
+            if (terrain[row][word] != word_at(data, start + 4 * static_cast<size_t>(word))) {
                 return false;
             }
         }
