@@ -165,7 +165,7 @@ TEST(FrameBounds, AProbeThatRanToItsBoundGrabsNothing) {
         fresh_world(&state, keys);
         enter(&state, c);
         const uint64_t before = walk_steps_taken();
-        run_frame(&state, false);
+        myplayer.move(state.keys, state.terrain, state.triangle_count);
         // Two ledge probes and the ordinary tests of a standing frame.
         EXPECT_LT(walk_steps_taken() - before, 2u * MAX_WALK_STEPS + 100);
         keys.hold(KEY_D);

@@ -16,6 +16,11 @@ if(BUILD_BENCHMARKS)
   add_bench(bench_terrain ${BENCH_DIR}/bench_terrain.cpp)
   add_bench(bench_objects ${BENCH_DIR}/bench_objects.cpp)
   target_link_libraries(bench_objects PRIVATE game_logic)
+  # Frames on the rooms built to be the worst, the cost of a walk step, and
+  # long object lists.
+  add_bench(bench_frame_bounds ${BENCH_DIR}/bench_frame_bounds.cpp)
+  target_link_libraries(bench_frame_bounds PRIVATE game_logic)
+  target_include_directories(bench_frame_bounds PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   add_bench(bench_fill ${BENCH_DIR}/bench_fill.cpp)
   target_link_libraries(bench_fill PRIVATE editor_logic)
 

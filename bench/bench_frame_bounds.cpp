@@ -1,0 +1,311 @@
+// The cost of a frame's logic on the rooms built to be the worst for it
+// (tests/fixtures/game/hostile_rooms.h), beside the shipped level 1; the cost
+// of one walk step of every kind on a loop, which times FRAME_WALK_STEP_BOUND
+// gives the worst frame any level allows; and a level's load with a long
+// object list, read once against creating the dog per record.
+// Counters: steps = walk steps per frame (mean), max_steps = the most in one
+// frame, max_ms = the slowest frame seen.
+#include "bench_rooms.h"
+#include "fixtures/game/hostile_rooms.h"
+
+#include "game_loop.h"
+#include "globals.h"
+#include "level_objects.h"
+#include "level_reader.h"
+#include "terrain_functions.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+void silent_play(void*, uint32_t) {}
+void silent_volume(void*, uint32_t, uint8_t) {}
+bool never_playing(void*, uint32_t) {
+    return false;
+}
+const SoundSink SILENT = {nullptr, silent_play, silent_volume, never_playing};
+
+uint8_t keys[SDLK_LAST];
+GameState state;
+
+void fresh_world() {
+    state = GameState();
+    state.keys = keys;
+    myplayer = Player();
+    myenemydog = EnemyDog();
+    mygotoroom = GoToRoom();
+    std::memset(keys, 0, sizeof keys);
+}
+
+// The looped room cannot be read any more: its words go in as they stand.
+void enter_verbatim(const Room& room) {
+    std::memcpy(state.terrain, room.terrain, sizeof room.terrain);
+    state.triangle_count = room.triangle_count;
+    state.room_width = room.room_width;
+    state.room_height = room.room_height;
+    place_player_at_start(state.level_index, state.terrain, state.triangle_count);
+    LevelObjects objects;
+    for (const RoomObject& object : room.objects) {
+        note_level_object(&objects, object[0], object[1], object[2]);
+    }
+    create_level_objects(objects, state.terrain, state.triangle_count);
+}
+
+bool load_bytes(const std::vector<uint8_t>& bytes) {
+    ByteSource source;
+    source.data = bytes.data();
+    source.size = bytes.size();
+    return load_game_level(&source, state.terrain, &state.triangle_count, &state.room_width,
+                           &state.room_height, state.tiles, &state.tileset, state.level_index);
+}
+
+enum class RoomKind { LoopedCopies, OverlappingRows, ThinFloor, ShippedLevel1 };
+enum class Script { Stand, RunRight, EveryKeyEachFrame };
+
+bool enter(RoomKind kind) {
+    fresh_world();
+    static Room room;
+    switch (kind) {
+    case RoomKind::LoopedCopies:
+        fixture::looped_copies_room(&room);
+        enter_verbatim(room);
+        return true;
+    case RoomKind::OverlappingRows:
+        fixture::overlapping_rows_room(&room);
+        return load_bytes(fixture::encoded(room));
+    case RoomKind::ThinFloor:
+        fixture::thin_floor_room(&room);
+        return load_bytes(fixture::encoded(room));
+    case RoomKind::ShippedLevel1:
+        return load_terrain(state.terrain, &state.triangle_count, &state.room_width,
+                            &state.room_height, state.tiles, &state.tileset, 1);
+    }
+    return false;
+}
+
+SDL_Event key_down(SDLKey key) {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+// Frames between restarts, so every stretch of frames shows the same scene.
+constexpr int SCENE_FRAMES = 120;
+
+void bm_frame(benchmark::State& bench_state, RoomKind kind, Script script) {
+    mysound.set_sink(&SILENT);
+    if (!enter(kind)) {
+        bench_state.SkipWithError("the room did not load");
+        return;
+    }
+    const GameState start_state = state;
+    const Player start_player = myplayer;
+    const EnemyDog start_dog = myenemydog;
+    const GoToRoom start_exit = mygotoroom;
+    int frame = 0;
+    uint64_t most = 0;
+    uint64_t total = 0;
+    double slowest = 0;
+    for (auto _ : bench_state) {
+        if (frame++ % SCENE_FRAMES == 0) {
+            state = start_state;
+            myplayer = start_player;
+            myenemydog = start_dog;
+            mygotoroom = start_exit;
+        }
+        keys[SDLK_d] = script != Script::Stand;
+        keys[SDLK_w] = script == Script::EveryKeyEachFrame;
+        const uint64_t before = walk_steps_taken();
+        const auto started = std::chrono::steady_clock::now();
+        run_frame(&state, false);
+        if (script == Script::EveryKeyEachFrame) {
+            for (SDLKey key : {SDLK_w, SDLK_a, SDLK_d, SDLK_s}) {
+                handle_event(&state, key_down(key));
+            }
+        }
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count();
+        const uint64_t steps = walk_steps_taken() - before;
+        total += steps;
+        most = steps > most ? steps : most;
+        slowest = ms > slowest ? ms : slowest;
+    }
+    bench_state.counters["steps"] =
+        benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
+    bench_state.counters["max_steps"] = static_cast<double>(most);
+    bench_state.counters["max_ms"] = slowest;
+    bench_state.counters["bound"] = static_cast<double>(FRAME_WALK_STEP_BOUND);
+}
+
+// One walk that goes round the looped copies to its bound: the cost per step
+// of each kind of query. The last starts on the strip's vertex (1280, 160),
+// where a step also computes the outward direction there.
+enum class WalkKindBench { Probe, Moving, Sight, MovingFromVertex };
+
+void bm_walk_step(benchmark::State& bench_state, WalkKindBench kind) {
+    static Room room;
+    fixture::looped_copies_room(&room);
+    uint64_t steps = 0;
+    for (auto _ : bench_state) {
+        const uint64_t before = walk_steps_taken();
+        bool free = false;
+        int32_t rows[1] = {3};
+        switch (kind) {
+        case WalkKindBench::Probe:
+            free = place_free(room.terrain, 500, 158, 500, 162, 3);
+            break;
+        case WalkKindBench::Moving:
+            free = place_free(room.terrain, 500, 158, 501, 162, rows, 0);
+            break;
+        case WalkKindBench::Sight:
+            free = line_free(room.terrain, 500, 150, 700, 190, 3);
+            break;
+        case WalkKindBench::MovingFromVertex:
+            free = place_free(room.terrain, 1280, 160, 1279, 170, rows, 0);
+            break;
+        }
+        benchmark::DoNotOptimize(free);
+        steps += walk_steps_taken() - before;
+    }
+    bench_state.SetItemsProcessed(static_cast<int64_t>(steps));
+    bench_state.counters["steps_per_walk"] =
+        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+    bench_state.counters["ns_per_step"] = benchmark::Counter(
+        static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+        benchmark::Counter::kIs1000);
+}
+
+// A full room of 599 triangles and `records` dog records at scattered places.
+std::vector<uint8_t> level_with_dog_records(int64_t records) {
+    static Room room;
+    bench::make_cave_room(bench::FULL_ROOM, 7, &room);
+    std::memset(room.objects, 0, sizeof room.objects);
+    std::vector<uint8_t> bytes = fixture::encoded(room);
+    bench::Lcg random{11};
+    for (int64_t i = 0; i < records; ++i) {
+        fixture::put_word(&bytes, OBJECT_ENEMY_DOG);
+        fixture::put_word(&bytes, random.below(MAX_ROOM_WIDTH));
+        fixture::put_word(&bytes, random.below(MAX_ROOM_HEIGHT));
+    }
+    return bytes;
+}
+
+// The reader as it stands: the records noted, the dog created once.
+void bm_load_once(benchmark::State& bench_state) {
+    const std::vector<uint8_t> bytes = level_with_dog_records(bench_state.range(0));
+    for (auto _ : bench_state) {
+        benchmark::DoNotOptimize(load_bytes(bytes));
+    }
+    bench_state.SetItemsProcessed(bench_state.iterations() * bench_state.range(0));
+}
+
+// The straightforward way it replaced: every record creates the dog, and
+// with it the full search for its corner rows.
+void bm_load_per_record(benchmark::State& bench_state) {
+    const std::vector<uint8_t> bytes = level_with_dog_records(bench_state.range(0));
+    for (auto _ : bench_state) {
+        ByteSource source;
+        source.data = bytes.data();
+        source.size = bytes.size();
+        static LevelBody body;
+        read_level_body(&source, &body);
+        commit_level_body(body, state.terrain, &state.triangle_count, &state.room_width,
+                          &state.room_height, state.tiles, &state.tileset);
+        place_player_at_start(1, state.terrain, state.triangle_count);
+        uint32_t kind = 0;
+        uint32_t x = 0;
+        uint32_t y = 0;
+        while (read_object_record(&source, &kind, &x, &y)) {
+            if (kind == OBJECT_ENEMY_DOG && object_within_room_limits(x, y)) {
+                myenemydog.create(static_cast<int>(x), static_cast<int>(y));
+                myenemydog.set_my_triangles(state.terrain, state.triangle_count);
+            }
+        }
+    }
+    bench_state.SetItemsProcessed(bench_state.iterations() * bench_state.range(0));
+}
+
+// A room change within a frame: a full room of 599 triangles read from a
+// file, its neighbour words checked, the player placed and the dog created.
+void bm_load_full_room_file(benchmark::State& bench_state) {
+    const std::vector<uint8_t> bytes = level_with_dog_records(1);
+    char path[] = "/tmp/bench_full_room_XXXXXX";
+    const int descriptor = mkstemp(path);
+    std::FILE* file = descriptor < 0 ? nullptr : fdopen(descriptor, "w+b");
+    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        bench_state.SkipWithError("no temporary file");
+        return;
+    }
+    for (auto _ : bench_state) {
+        std::rewind(file);
+        ByteSource source;
+        source.file = file;
+        benchmark::DoNotOptimize(load_game_level(&source, state.terrain, &state.triangle_count,
+                                                 &state.room_width, &state.room_height, state.tiles,
+                                                 &state.tileset, 1));
+    }
+    std::fclose(file);
+    std::remove(path);
+}
+
+void register_frames() {
+    struct RoomCase {
+        const char* name;
+        RoomKind kind;
+    };
+    const RoomCase rooms[] = {{"looped_copies", RoomKind::LoopedCopies},
+                              {"overlapping_rows", RoomKind::OverlappingRows},
+                              {"thin_floor", RoomKind::ThinFloor},
+                              {"shipped_level1", RoomKind::ShippedLevel1}};
+    struct Run {
+        const char* name;
+        Script script;
+    };
+    const Run runs[] = {{"stand", Script::Stand},
+                        {"run_right", Script::RunRight},
+                        {"every_key_each_frame", Script::EveryKeyEachFrame}};
+    for (const RoomCase& room : rooms) {
+        for (const Run& run : runs) {
+            const std::string name = std::string("frame/") + room.name + "/" + run.name;
+            benchmark::RegisterBenchmark(name.c_str(), bm_frame, room.kind, run.script)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    register_frames();
+    benchmark::RegisterBenchmark("walk_step/probe", bm_walk_step, WalkKindBench::Probe);
+    benchmark::RegisterBenchmark("walk_step/moving", bm_walk_step, WalkKindBench::Moving);
+    benchmark::RegisterBenchmark("walk_step/sight", bm_walk_step, WalkKindBench::Sight);
+    benchmark::RegisterBenchmark("walk_step/moving_from_vertex", bm_walk_step,
+                                 WalkKindBench::MovingFromVertex);
+    benchmark::RegisterBenchmark("load/full_room_file", bm_load_full_room_file)
+        ->Unit(benchmark::kMicrosecond);
+    // Interleaved: each size once way, then the other.
+    for (int64_t records : {1000, 100000, 1000000}) {
+        benchmark::RegisterBenchmark("load/dog_records/once", bm_load_once)
+            ->Arg(records)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("load/dog_records/per_record", bm_load_per_record)
+            ->Arg(records)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
