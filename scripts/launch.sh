@@ -11,7 +11,7 @@ build=$root/build
 log=$build/$program-build.log
 
 "$root/scripts/setup.sh"
-echo "Building the $program into build/ (only it; the first time takes about half a minute) and starting it from $root"
+echo "Building the $program alone into build/ (the first time about 10 seconds) and starting it from $root"
 mkdir -p "$build"
 # Configured with the defaults, so scripts/test.sh can go on in the same folder.
 if ! { [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build"; } >"$log" 2>&1 ||
