@@ -11,10 +11,6 @@ mkdir -p "$copy"
 tar -C "$root" --exclude='./build*' --exclude=./.git --exclude=./output -cf - . | tar -C "$copy" -xf -
 export SDL_AUDIODRIVER=dummy
 
-# share_of COLOUR PNG: the percentage of the screen in exactly that colour.
-share_of() {
-    convert "$2" -fill white -opaque "$1" -fill black +opaque white -format '%[fx:round(mean*100)]' info:
-}
 
 # first_run SCRIPT PROGRAM COLOUR: runs it, waits for a frame in which COLOUR
 # (the game's background, the editor's grid) covers some of the screen.

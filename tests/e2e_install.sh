@@ -80,12 +80,6 @@ done
 
 # --- running it ------------------------------------------------------------
 
-# share_of COLOUR PNG: the percentage of the screen in exactly that colour.
-share_of() {
-    convert "$2" -fill white -opaque "$1" -fill black +opaque white -format '%[fx:round(mean*100)]' info:
-}
-colours() { convert "$1" -format '%k' info:; }
-
 # Started from a folder that holds no resources, with a home of its own.
 elsewhere="$work/some folder"
 export HOME="$work/a home"
@@ -99,7 +93,7 @@ if retry start_program "$prefix/games/ledgefall" 2>"$work/game.log"; then
     screenshot "$shots/installed_game_$mode.png"
     # The room's first frame: the dark blue of the empty space between tiles.
     blue=$(share_of '#000033' "$shots/installed_game_$mode.png")
-    count=$(colours "$shots/installed_game_$mode.png")
+    count=$(convert "$shots/installed_game_$mode.png" -format '%k' info:)
     check "the installed game draws its room ($blue % background, $count colours)" \
         "$([ "$blue" -ge 10 ] && [ "$blue" -le 90 ] && [ "$count" -ge 30 ] && echo true || echo false)"
     expect_runs_on "the installed game"
