@@ -38,13 +38,13 @@ first_run() {
 
 first_run play.sh game '#000033'
 check_that "play.sh built the game" test -x "$copy/build/game/game"
-for other in editor/editor tests/test_gmath tools/level_check tools/bench_terrain; do
+for other in editor/editor tests/test_common tools/level_check tools/bench_terrain; do
     check "play.sh did not build $other" "$([ ! -e "$copy/build/$other" ] && echo true || echo false)"
 done
 
 first_run edit.sh editor '#000080'
 check_that "edit.sh built the editor" test -x "$copy/build/editor/editor"
-for other in tests/test_gmath tools/level_check tools/bench_terrain; do
+for other in tests/test_common tools/level_check tools/bench_terrain; do
     check "edit.sh did not build $other" "$([ ! -e "$copy/build/$other" ] && echo true || echo false)"
 done
 

@@ -71,6 +71,7 @@ for entry in ledgefall ledgefall-editor; do
     desktop="$prefix/share/applications/$entry.desktop"
     check "$entry.desktop starts $entry with the ledgefall icon" \
         "$(grep -qx "Exec=$entry" "$desktop" && grep -qx "Icon=ledgefall" "$desktop" && echo true || echo false)"
+    check_that "$entry.desktop is a valid desktop entry" desktop-file-validate "$desktop"
 done
 for size in 48 64 128 256; do
     icon="$prefix/share/icons/hicolor/${size}x$size/apps/ledgefall.png"
