@@ -73,6 +73,10 @@ for entry in ledgefall ledgefall-editor; do
         "$(grep -qx "Exec=$entry" "$desktop" && grep -qx "Icon=ledgefall" "$desktop" && echo true || echo false)"
     check_that "$entry.desktop is a valid desktop entry" desktop-file-validate "$desktop"
 done
+for page in ledgefall ledgefall-editor; do
+    check "the manual page of $page is installed" \
+        "$(zcat "$prefix/share/man/man6/$page.6.gz" 2>/dev/null | grep -q "^\.TH ${page^^} 6" && echo true || echo false)"
+done
 for size in 48 64 128 256; do
     icon="$prefix/share/icons/hicolor/${size}x$size/apps/ledgefall.png"
     check "the ${size}-pixel icon is a ${size} x $size PNG" \
