@@ -18,3 +18,18 @@ if(NOT SANITIZE)
                 SOURCES test_no_allocation_editor.cpp test_no_allocation_counter.cpp
                 LIBS editor_logic ${CMAKE_DL_LIBS})
 endif()
+
+# The real game on the rooms built to be the worst for a frame: each keeps
+# the game's pace, measured with the frame-timing shim.
+add_executable(write_hostile_levels write_hostile_levels.cpp)
+target_link_libraries(write_hostile_levels PRIVATE common)
+target_include_directories(write_hostile_levels PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+if(TARGET swap_timing_shim)
+  add_test(NAME e2e_slow_level
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_own_display.sh bash
+                   ${CMAKE_CURRENT_SOURCE_DIR}/e2e_slow_level.sh $<TARGET_FILE:game>
+                   $<TARGET_FILE:swap_timing_shim> $<TARGET_FILE:write_hostile_levels>
+                   ${CMAKE_BINARY_DIR}/e2e_slow_level
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(e2e_slow_level PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT 120)
+endif()
