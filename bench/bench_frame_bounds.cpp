@@ -6,6 +6,7 @@
 // Counters: steps = walk steps per frame (mean), max_steps = the most in one
 // frame, max_ms = the slowest frame seen.
 #include "bench_rooms.h"
+#include "fixtures/game/game_world.h"
 #include "fixtures/game/hostile_rooms.h"
 
 #include "game_loop.h"
@@ -26,45 +27,20 @@
 
 namespace {
 
-void silent_play(void*, uint32_t) {}
-void silent_volume(void*, uint32_t, uint8_t) {}
-bool never_playing(void*, uint32_t) {
-    return false;
-}
-const SoundSink SILENT = {nullptr, silent_play, silent_volume, never_playing};
-
 uint8_t keys[SDLK_LAST];
 GameState state;
 
 void fresh_world() {
-    state = GameState();
-    state.keys = keys;
-    myplayer = Player();
-    myenemydog = EnemyDog();
-    mygotoroom = GoToRoom();
+    game_world::fresh(&state, keys);
     std::memset(keys, 0, sizeof keys);
 }
 
-// The looped room cannot be read any more: its words go in as they stand.
 void enter_verbatim(const Room& room) {
-    std::memcpy(state.terrain, room.terrain, sizeof room.terrain);
-    state.triangle_count = room.triangle_count;
-    state.room_width = room.room_width;
-    state.room_height = room.room_height;
-    place_player_at_start(state.level_index, state.terrain, state.triangle_count);
-    LevelObjects objects;
-    for (const RoomObject& object : room.objects) {
-        note_level_object(&objects, object[0], object[1], object[2]);
-    }
-    create_level_objects(objects, state.terrain, state.triangle_count);
+    game_world::enter_verbatim(&state, room);
 }
 
 bool load_bytes(const std::vector<uint8_t>& bytes) {
-    ByteSource source;
-    source.data = bytes.data();
-    source.size = bytes.size();
-    return load_game_level(&source, state.terrain, &state.triangle_count, &state.room_width,
-                           &state.room_height, state.tiles, &state.tileset, state.level_index);
+    return game_world::load_bytes(&state, bytes);
 }
 
 enum class RoomKind { LoopedCopies, OverlappingRows, ThinFloor, ShippedLevel1 };
@@ -91,19 +67,13 @@ bool enter(RoomKind kind) {
     return false;
 }
 
-SDL_Event key_down(SDLKey key) {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    return event;
-}
+using game_world::key_down;
 
 // Frames between restarts, so every stretch of frames shows the same scene.
 constexpr int SCENE_FRAMES = 120;
 
 void bm_frame(benchmark::State& bench_state, RoomKind kind, Script script) {
-    mysound.set_sink(&SILENT);
+    mysound.set_sink(&game_world::SILENT);
     if (!enter(kind)) {
         bench_state.SkipWithError("the room did not load");
         return;
@@ -289,11 +259,17 @@ void register_frames() {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     register_frames();
-    benchmark::RegisterBenchmark("walk_step/probe", bm_walk_step, WalkKindBench::Probe);
-    benchmark::RegisterBenchmark("walk_step/moving", bm_walk_step, WalkKindBench::Moving);
-    benchmark::RegisterBenchmark("walk_step/sight", bm_walk_step, WalkKindBench::Sight);
-    benchmark::RegisterBenchmark("walk_step/moving_from_vertex", bm_walk_step,
-                                 WalkKindBench::MovingFromVertex);
+    struct WalkCase {
+        const char* name;
+        WalkKindBench kind;
+    };
+    for (const WalkCase& walk :
+         {WalkCase{"walk_step/probe", WalkKindBench::Probe},
+          WalkCase{"walk_step/moving", WalkKindBench::Moving},
+          WalkCase{"walk_step/sight", WalkKindBench::Sight},
+          WalkCase{"walk_step/moving_from_vertex", WalkKindBench::MovingFromVertex}}) {
+        benchmark::RegisterBenchmark(walk.name, bm_walk_step, walk.kind);
+    }
     benchmark::RegisterBenchmark("load/full_room_file", bm_load_full_room_file)
         ->Unit(benchmark::kMicrosecond);
     // Interleaved: each size once way, then the other.

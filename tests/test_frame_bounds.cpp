@@ -3,6 +3,7 @@
 // stay within FRAME_WALK_STEP_BOUND on the rooms built to be the worst, a long
 // object list creates the dog and the exit once, and a body placed outside
 // the open space stays where it is.
+#include "fixtures/game/game_world.h"
 #include "fixtures/game/hostile_rooms.h"
 #include "fixtures/game/player_harness.h"
 
@@ -21,55 +22,21 @@ namespace {
 
 using RoomBuilder = void (*)(Room*);
 
+using game_world::button_down;
+using game_world::key_down;
+
 bool load_bytes(GameState* state, const std::vector<uint8_t>& bytes, uint32_t level_index) {
-    ByteSource source;
-    source.data = bytes.data();
-    source.size = bytes.size();
-    return load_game_level(&source, state->terrain, &state->triangle_count, &state->room_width,
-                           &state->room_height, state->tiles, &state->tileset, level_index);
+    state->level_index = level_index;
+    return game_world::load_bytes(state, bytes);
 }
 
 void fresh_world(GameState* state, const Keys& keys) {
-    *state = GameState();
-    state->keys = keys.get();
-    myplayer = Player();
-    myenemydog = EnemyDog();
-    mygotoroom = GoToRoom();
-    for (Particle& particle : myparticle) {
-        particle = Particle();
-    }
+    game_world::fresh(state, keys.get());
 }
 
-// Enters a room as the game's reader does, but with its words as they stand:
-// the looped room never gets past the readers any more.
 void enter_verbatim(GameState* state, const Room& room) {
     state->level_index = 1;
-    std::memcpy(state->terrain, room.terrain, sizeof room.terrain);
-    state->triangle_count = room.triangle_count;
-    state->room_width = room.room_width;
-    state->room_height = room.room_height;
-    place_player_at_start(state->level_index, state->terrain, state->triangle_count);
-    LevelObjects objects;
-    for (const RoomObject& object : room.objects) {
-        note_level_object(&objects, object[0], object[1], object[2]);
-    }
-    create_level_objects(objects, state->terrain, state->triangle_count);
-}
-
-SDL_Event key_down(SDLKey key) {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    return event;
-}
-
-SDL_Event button_down(uint8_t button) {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_MOUSEBUTTONDOWN;
-    event.button.button = button;
-    return event;
+    game_world::enter_verbatim(state, room);
 }
 
 // Standing, running both ways with jumps, and a frame's worth of every key
@@ -179,6 +146,15 @@ TEST(FrameBounds, AProbeThatRanToItsBoundGrabsNothing) {
     }
 }
 
+// A small generator of its own, so runs repeat.
+struct Lcg {
+    uint32_t seed;
+    uint32_t below(uint32_t limit) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % limit;
+    }
+};
+
 // --- The object list ---
 
 std::vector<uint8_t> with_records(const std::vector<uint32_t>& words) {
@@ -212,11 +188,8 @@ TEST(LevelObjects, TheLastRecordOfEachKindIsCreated) {
 
 // The straightforward way: every record creates its object as it is read.
 TEST(LevelObjects, CreatingOnceEndsAsCreatingPerRecordDoes) {
-    uint32_t seed = 99;
-    auto next = [&seed](uint32_t limit) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % limit;
-    };
+    Lcg random{99};
+    auto next = [&random](uint32_t limit) { return random.below(limit); };
     static GameState state;
     for (int trial = 0; trial < 50; ++trial) {
         std::vector<uint32_t> words;
