@@ -3,6 +3,7 @@
 # UndefinedBehaviorSanitizer) and runs each on its committed corpus.
 #   fuzz.sh smoke [TARGET...]          a fixed number of executions per target, seeded
 #   fuzz.sh long SECONDS [TARGET...]   every target for SECONDS, all at once
+# FUZZ_WORKERS=N runs each long target in N processes (libFuzzer's fork mode).
 # TARGET names one of the fuzz_* programs; without any, all of them run.
 # Any crash, hang, leak or broken invariant fails the run; the input that
 # caused it is kept under build-fuzz/artifacts/TARGET/.
@@ -20,6 +21,10 @@ smoke)
 long)
     seconds=${2:?usage: fuzz.sh long SECONDS}
     limit=(-max_total_time="$seconds")
+    workers=${FUZZ_WORKERS:-1}
+    if [ "$workers" -gt 1 ]; then
+        limit+=(-fork="$workers")
+    fi
     shift 2
     ;;
 *)
@@ -82,6 +87,8 @@ for i in "${!targets[@]}"; do
         failed=1
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/$target.log" | tail -n1)
+    # Fork mode reports its running total of executions instead.
+    [ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9]*\): .*/\1/p' "$dir/$target.log" | tail -n1)
     echo "$target: $status, ${runs:-?} executions (log: $dir/$target.log)"
     if [ "$status" = FAILED ]; then
         grep -E "ERROR|invariant broken|runtime error|Test unit written" "$dir/$target.log" | head -n 20 >&2 || true
