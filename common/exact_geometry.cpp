@@ -1,6 +1,7 @@
 #include "exact_geometry.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -178,4 +179,48 @@ bool segment_piece_in_triangle(const uint32_t* row, int64_t x0, int64_t y0, int6
 
 bool point_in_open_space(const Triangle* terrain, uint32_t triangle_count, int64_t x, int64_t y) {
     return segment_in_open_space(terrain, triangle_count, x, y, x, y);
+}
+
+bool segment_in_linked_space(const Triangle* terrain, uint32_t triangle_count, int64_t x0,
+                             int64_t y0, int64_t x1, int64_t y1, uint32_t start_row) {
+    const uint32_t count = std::min(triangle_count, TERRAIN_ROWS);
+    std::vector<SegmentPiece> pieces(count);
+    std::vector<char> has_piece(count, 0);
+    for (uint32_t row = 1; row < count; ++row) {
+        has_piece[row] = segment_piece_in_triangle(terrain[row], x0, y0, x1, y1, &pieces[row]);
+    }
+    if (start_row == 0 || start_row >= count || !has_piece[start_row] ||
+        pieces[start_row].first.num != 0) {
+        return false;
+    }
+    std::vector<char> reached(count, 0);
+    reached[start_row] = 1;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (uint32_t row = 1; row < count; ++row) {
+            if (!reached[row]) {
+                continue;
+            }
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t n = terrain[row][NEIGHBOUR_WORD + k];
+                if (n == 0 || n >= count || reached[n] || !has_piece[n]) {
+                    continue;
+                }
+                const SegmentPiece& a = pieces[row];
+                const SegmentPiece& b = pieces[n];
+                if (compare_parameters(a.first, b.last) <= 0 &&
+                    compare_parameters(b.first, a.last) <= 0) {
+                    reached[n] = 1;
+                    grew = true;
+                }
+            }
+        }
+    }
+    const SegmentParameter end = {1, 1};
+    for (uint32_t row = 1; row < count; ++row) {
+        if (reached[row] && compare_parameters(pieces[row].last, end) == 0) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -36,3 +36,12 @@ struct SegmentPiece {
 // `row` (nine Terrain words); false when the segment misses it.
 bool segment_piece_in_triangle(const uint32_t* row, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                                SegmentPiece* piece);
+
+// Can the segment be covered by its pieces in closed triangles reached from
+// start_row (which must hold (x0, y0)) through the rows' neighbour words,
+// each piece touching the piece of the row it was reached from? This is the
+// open space as the collision walk can know it: triangles that only meet at
+// a point, with no shared edge, are not linked. Straightforward (a repeated
+// pass over all rows until nothing new is reached); for checks and tests.
+bool segment_in_linked_space(const Triangle* terrain, uint32_t triangle_count, int64_t x0,
+                             int64_t y0, int64_t x1, int64_t y1, uint32_t start_row);

@@ -270,6 +270,8 @@ bool walk(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind
 
 } // namespace
 
+// A wrapped coordinate (2^31 and above, from a corner left of or above the
+// room) stays a large unsigned number here, never a negative one.
 bool in_triangle(const Triangle* terrain, uint32_t row, uint32_t x, uint32_t y) {
     const uint32_t* t = terrain[row];
     const uint32_t all = t[0] | t[1] | t[2] | t[3] | t[4] | t[5] | x | y;

@@ -71,50 +71,6 @@ bool ask(Variant variant, bool before, const Triangle* terrain, uint32_t x0, uin
     return false;
 }
 
-bool linked_cover(const Triangle* terrain, uint32_t triangle_count, int64_t x0, int64_t y0,
-                  int64_t x1, int64_t y1, uint32_t start_row) {
-    const uint32_t count = std::min(triangle_count, TERRAIN_ROWS);
-    std::vector<SegmentPiece> pieces(count);
-    std::vector<char> has_piece(count, 0);
-    for (uint32_t row = 1; row < count; ++row) {
-        has_piece[row] = segment_piece_in_triangle(terrain[row], x0, y0, x1, y1, &pieces[row]);
-    }
-    if (start_row == 0 || start_row >= count || !has_piece[start_row] ||
-        pieces[start_row].first.num != 0) {
-        return false;
-    }
-    std::vector<char> reached(count, 0);
-    reached[start_row] = 1;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (uint32_t row = 1; row < count; ++row) {
-            if (!reached[row]) {
-                continue;
-            }
-            for (int k = 0; k < 3; ++k) {
-                const uint32_t n = terrain[row][NEIGHBOUR_WORD + k];
-                if (n == 0 || n >= count || reached[n] || !has_piece[n]) {
-                    continue;
-                }
-                const SegmentPiece& a = pieces[row];
-                const SegmentPiece& b = pieces[n];
-                if (compare_parameters(a.first, b.last) <= 0 &&
-                    compare_parameters(b.first, a.last) <= 0) {
-                    reached[n] = 1;
-                    grew = true;
-                }
-            }
-        }
-    }
-    const SegmentParameter end = {1, 1};
-    for (uint32_t row = 1; row < count; ++row) {
-        if (reached[row] && compare_parameters(pieces[row].last, end) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 namespace {
 
 constexpr uint32_t MESH_LEFT = 8;
@@ -306,8 +262,9 @@ Tally audit_room(const Triangle* terrain, uint32_t triangle_count, uint32_t room
             const uint32_t ty = static_cast<uint32_t>(path.y + path.dy);
             const bool before = ask(variant, true, terrain, x, y, tx, ty, path.start_row);
             const bool after = ask(variant, false, terrain, x, y, tx, ty, path.start_row);
-            const bool linked = after || !path.open ||
-                                linked_cover(terrain, triangle_count, x, y, tx, ty, path.start_row);
+            const bool linked =
+                after || !path.open ||
+                segment_in_linked_space(terrain, triangle_count, x, y, tx, ty, path.start_row);
             tally.add(before, after, path.open, linked);
         });
     return tally;
@@ -337,9 +294,10 @@ void audit_random_meshes(uint32_t seed, uint64_t paths, Tally tallies[3]) {
                                         path.y1, path.start_row);
                 const bool after = ask(variant, false, mesh.terrain, path.x0, path.y0, path.x1,
                                        path.y1, path.start_row);
-                const bool linked = after || !open ||
-                                    linked_cover(mesh.terrain, mesh.triangle_count, path.x0,
-                                                 path.y0, path.x1, path.y1, path.start_row);
+                const bool linked =
+                    after || !open ||
+                    segment_in_linked_space(mesh.terrain, mesh.triangle_count, path.x0, path.y0,
+                                            path.x1, path.y1, path.start_row);
                 tallies[v].add(before, after, open, linked);
             }
         }

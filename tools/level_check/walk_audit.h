@@ -37,13 +37,6 @@ enum class Variant { Probe, Moving, Sight };
 bool ask(Variant variant, bool before, const Triangle* terrain, uint32_t x0, uint32_t y0,
          uint32_t x1, uint32_t y1, uint32_t start_row);
 
-// Can the path be covered by pieces in closed triangles reached from the
-// start row through neighbour words, each piece touching the one it was
-// reached from? Found by repeating a pass over all rows until nothing new
-// is reached: the straightforward form of the walk's own exact search.
-bool linked_cover(const Triangle* terrain, uint32_t triangle_count, int64_t x0, int64_t y0,
-                  int64_t x1, int64_t y1, uint32_t start_row);
-
 // A random conforming mesh with the writer's neighbour words: a grid of
 // points, some spacings of 1 to 3 pixels (slivers), some rows and columns
 // jittered and some left straight (long straight edges, vertices shared by
