@@ -156,6 +156,42 @@ void bm_walk_step(benchmark::State& bench_state, WalkKindBench kind) {
         benchmark::Counter::kIs1000);
 }
 
+// A zigzag strip of 599 triangles under y 100, its top vertices 2 pixels
+// apart: a path along the top runs through every vertex there, the crossings
+// miss their way, and the exact settling looks at nearly every row.
+void zigzag_strip(Room* room) {
+    *room = Room();
+    uint32_t row = 1;
+    for (uint32_t j = 0; row < TERRAIN_ROWS; ++j) {
+        fixture::set_vertices(room->terrain, row++, 2 * j, 100, 2 * j + 2, 100, 2 * j + 1, 110);
+        if (row < TERRAIN_ROWS) {
+            fixture::set_vertices(room->terrain, row++, 2 * j + 1, 110, 2 * j + 3, 110, 2 * j + 2,
+                                  100);
+        }
+    }
+    room->triangle_count = TERRAIN_ROWS;
+    bench::recompute_neighbours(room);
+}
+
+void bm_exact_settling(benchmark::State& bench_state) {
+    static Room room;
+    zigzag_strip(&room);
+    uint64_t steps = 0;
+    for (auto _ : bench_state) {
+        const uint64_t before = walk_steps_taken();
+        // Row 5 is the one whose top edge starts at (4, 100).
+        int32_t rows[1] = {5};
+        benchmark::DoNotOptimize(place_free(room.terrain, 4, 100, 590, 100, rows, 0));
+        steps += walk_steps_taken() - before;
+    }
+    bench_state.SetItemsProcessed(static_cast<int64_t>(steps));
+    bench_state.counters["steps_per_walk"] =
+        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+    bench_state.counters["ns_per_step"] = benchmark::Counter(
+        static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+        benchmark::Counter::kIs1000);
+}
+
 // A full room of 599 triangles and `records` dog records at scattered places.
 std::vector<uint8_t> level_with_dog_records(int64_t records) {
     static Room room;
@@ -270,6 +306,7 @@ int main(int argc, char** argv) {
           WalkCase{"walk_step/moving_from_vertex", WalkKindBench::MovingFromVertex}}) {
         benchmark::RegisterBenchmark(walk.name, bm_walk_step, walk.kind);
     }
+    benchmark::RegisterBenchmark("walk_step/exact_settling", bm_exact_settling);
     benchmark::RegisterBenchmark("load/full_room_file", bm_load_full_room_file)
         ->Unit(benchmark::kMicrosecond);
     // Interleaved: each size once way, then the other.

@@ -1,5 +1,6 @@
 #include "terrain_functions.h"
 
+#include "exact_geometry.h"
 #include "gmath.h"
 
 #include <cmath>
@@ -9,7 +10,8 @@ namespace {
 // Room coordinates are far below this; under it the whole test fits in 64 bits.
 constexpr uint32_t SMALL_COORDINATE = 1u << 29;
 
-// Every walk step of every query, for walk_steps_taken.
+// Every crossing followed and every row the exact search looks at, of every
+// query, for walk_steps_taken.
 uint64_t walk_step_count = 0;
 
 // The x of 3 or less that place_free never reaches: the room's left margin.
@@ -158,14 +160,68 @@ Point nudge_into_triangle(const Triangle* terrain, uint32_t row, Point p) {
     return p;
 }
 
-bool walk(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind,
-          int32_t* recorded_row) {
-    if (kind != WalkKind::Sight && t.x <= LEFT_MARGIN) {
-        return false;
+// Rows the exact search below has reached, one bit a row.
+struct RowSet {
+    uint64_t bits[(TERRAIN_ROWS + 63) / 64] = {};
+    bool insert(uint32_t row) {
+        const uint64_t bit = uint64_t(1) << (row % 64);
+        const bool fresh = (bits[row / 64] & bit) == 0;
+        bits[row / 64] |= bit;
+        return fresh;
     }
-    if (row >= TERRAIN_ROWS) {
-        return false;
+};
+
+bool pieces_touch(const SegmentPiece& a, const SegmentPiece& b) {
+    return compare_parameters(a.first, b.last) <= 0 && compare_parameters(b.first, a.last) <= 0;
+}
+
+// Following the crossings misses paths that run along an edge, pass exactly
+// through a vertex, or leave a start row that holds the start only on its
+// boundary. This settles them exactly: the path is free when pieces of it in
+// closed triangles, each reached from the start row across a listed
+// neighbour whose piece touches its own, reach the target. Every row is
+// looked at once; on success the row holding the target is returned.
+uint32_t cover_by_linked_rows(const Triangle* terrain, Point s, Point t, uint32_t start_row) {
+    const SegmentParameter at_target = {1, 1};
+    SegmentPiece piece;
+    if (!segment_piece_in_triangle(terrain[start_row], s.x, s.y, t.x, t.y, &piece) ||
+        piece.first.num != 0) {
+        return 0;
     }
+    uint16_t pending[TERRAIN_ROWS];
+    uint32_t pending_count = 0;
+    RowSet reached;
+    reached.insert(start_row);
+    pending[pending_count++] = static_cast<uint16_t>(start_row);
+    while (pending_count > 0) {
+        walk_step_count += EXACT_ROW_STEPS;
+        const uint32_t row = pending[--pending_count];
+        segment_piece_in_triangle(terrain[row], s.x, s.y, t.x, t.y, &piece);
+        if (compare_parameters(piece.last, at_target) == 0) {
+            return row;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t n = terrain[row][NEIGHBOUR_WORD + k];
+            SegmentPiece next;
+            if (n != 0 && n < TERRAIN_ROWS &&
+                segment_piece_in_triangle(terrain[n], s.x, s.y, t.x, t.y, &next) &&
+                pieces_touch(piece, next) && reached.insert(n)) {
+                pending[pending_count++] = static_cast<uint16_t>(n);
+            }
+        }
+    }
+    return 0;
+}
+
+// Follows the path's crossings from triangle to triangle; false where a
+// crossing is missed or meets a wall. A step that leads back to the row and
+// point of the step before it would repeat those two for ever (two rows that
+// each list the other across one edge, as copies or overlapping rows do), so
+// it answers at once what the bound would answer.
+bool follow_crossings(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind,
+                      int32_t* recorded_row) {
+    Point previous_start = s;
+    uint32_t previous_row = TERRAIN_ROWS;
     for (int step = 0; step < MAX_WALK_STEPS; ++step) {
         ++walk_step_count;
         if (in_triangle(terrain, row, t.x, t.y)) {
@@ -189,13 +245,39 @@ bool walk(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind
         if (kind != WalkKind::Probe) {
             start = nudge_into_triangle(terrain, next, start);
         }
+        if (next == previous_row && start.x == previous_start.x && start.y == previous_start.y) {
+            return false;
+        }
         if (recorded_row != nullptr) {
             *recorded_row = static_cast<int32_t>(next);
         }
+        previous_start = s;
+        previous_row = row;
         s = start;
         row = next;
     }
     return false;
+}
+
+bool walk(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind,
+          int32_t* recorded_row) {
+    if (kind != WalkKind::Sight && t.x <= LEFT_MARGIN) {
+        return false;
+    }
+    if (row >= TERRAIN_ROWS) {
+        return false;
+    }
+    if (follow_crossings(terrain, s, t, row, kind, recorded_row)) {
+        return true;
+    }
+    const uint32_t holding_target = cover_by_linked_rows(terrain, s, t, row);
+    if (holding_target == 0) {
+        return false;
+    }
+    if (recorded_row != nullptr) {
+        *recorded_row = static_cast<int32_t>(holding_target);
+    }
+    return true;
 }
 
 } // namespace
@@ -204,6 +286,8 @@ uint64_t walk_steps_taken() {
     return walk_step_count;
 }
 
+// A wrapped coordinate (2^31 and above, from a corner left of or above the
+// room) stays a large unsigned number here, never a negative one.
 bool in_triangle(const Triangle* terrain, uint32_t row, uint32_t x, uint32_t y) {
     const uint32_t* t = terrain[row];
     const uint32_t all = t[0] | t[1] | t[2] | t[3] | t[4] | t[5] | x | y;

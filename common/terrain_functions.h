@@ -7,7 +7,10 @@
 #include <cstdint>
 
 // Point (x, y) inside triangle `row` or on its boundary. Exact integer test;
-// defined for every 32-bit input.
+// defined for every 32-bit input. Coordinates of 2^31 and above (a corner
+// left of or above the room, wrapped round) are taken as the large unsigned
+// numbers they are, not as negative signed ones: such a point lies far right
+// of or below the room.
 bool in_triangle(const Triangle* terrain, uint32_t row, uint32_t x, uint32_t y);
 
 // Both points are vertices of triangle `row` (one vertex given twice counts).
@@ -30,7 +33,15 @@ void set_triangle(const Triangle* terrain, int32_t* out, int32_t x, int32_t y, u
 // stops there and answers "not free".
 constexpr int MAX_WALK_STEPS = static_cast<int>(TERRAIN_ROWS);
 
-// Steps taken by every walk since start-up (one increment per step, always
+// A query that misses its way settles the path exactly, looking at each row
+// of the Terrain at most once; a row looked at costs about as much as three
+// crossings followed, and counts as that many steps. So no query takes more
+// than 600 + 3 x 599 steps.
+constexpr int EXACT_ROW_STEPS = 3;
+constexpr int MAX_QUERY_STEPS =
+    MAX_WALK_STEPS + EXACT_ROW_STEPS * (static_cast<int>(TERRAIN_ROWS) - 1);
+
+// Steps taken by every query since start-up (one increment per step, always
 // kept). The game's movement budgets its frames by it; checks read it.
 uint64_t walk_steps_taken();
 

@@ -41,8 +41,8 @@ inline bool box_outside_open_space(const int32_t* my_triangles) {
 // a query starts only while its object's allowance lasts, and once that is
 // spent every further query of the frame answers "not free", so the object
 // stays where it got to. However the release, climb-off, push-off and walk
-// loops nest, one object's frame then costs at most the allowance - 1 + a
-// whole walk (MAX_WALK_STEPS) steps.
+// loops nest, one object's frame then costs at most the allowance - 1 + one
+// whole query (MAX_QUERY_STEPS) steps.
 class WalkBudget {
   public:
     // A frame begins: `allowance` steps from now on.
@@ -56,7 +56,7 @@ class WalkBudget {
 
 // The most steps one object's frame can take under `allowance`.
 constexpr uint64_t frame_walk_step_bound(uint64_t allowance) {
-    return allowance - 1 + static_cast<uint64_t>(MAX_WALK_STEPS);
+    return allowance - 1 + static_cast<uint64_t>(MAX_QUERY_STEPS);
 }
 
 // The room position of `corner` of the width x height box centred on (x, y):

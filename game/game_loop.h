@@ -16,12 +16,15 @@
 // run_frame to the next (the events handled in between included). Only the
 // player and the dog walk; bullets, particles and the exit do not. Each of
 // the two starts its frame's budget in its move, starts a query only while
-// the budget lasts, and a query takes at most MAX_WALK_STEPS, so each frame
-// of each costs at most its budget - 1 + MAX_WALK_STEPS, however its loops
-// nest: (3000 - 1 + 600) + (2000 - 1 + 600) = 6198 steps.
+// the budget lasts, and a query takes at most MAX_QUERY_STEPS (600 crossings
+// and 599 rows of exact settling at 3 steps a row), so each frame of each
+// costs at most its budget - 1 + MAX_QUERY_STEPS, however its loops nest:
+// (1500 - 1 + 2397) + (1000 - 1 + 2397) = 7292 steps. The dearest step (a
+// crossing from a vertex) takes about 215 ns, so no frame's walks take much
+// over 1.5 ms (bench_frame_bounds).
 constexpr uint64_t FRAME_WALK_STEP_BOUND =
     frame_walk_step_bound(PLAYER_FRAME_WALK_STEPS) + frame_walk_step_bound(DOG_FRAME_WALK_STEPS);
-static_assert(FRAME_WALK_STEP_BOUND == 6198, "the figure in the comment above");
+static_assert(FRAME_WALK_STEP_BOUND == 7292, "the figure in the comment above");
 
 struct GameState {
     Triangle terrain[TERRAIN_ROWS] = {};

@@ -122,19 +122,15 @@ TEST(FrameBounds, NoFrameOnTheWorstRoomsWalksMoreThanTheBound) {
     }
 }
 
-// A ledge probe that went round in circles is no ledge: the player neither
-// hangs nor is pushed along the room, and it still runs.
-TEST(FrameBounds, AProbeThatRanToItsBoundGrabsNothing) {
+// Rows that list each other are no ledge: the player neither hangs nor is
+// pushed along the room, and it runs on the floor.
+TEST(FrameBounds, LoopedRowsAreNoLedge) {
     for (const HostileCase& c : {HOSTILE_ROOMS[0], HOSTILE_ROOMS[1]}) {
         static GameState state;
         Keys keys;
         SoundRecorder sound;
         fresh_world(&state, keys);
         enter(&state, c);
-        const uint64_t before = walk_steps_taken();
-        myplayer.move(state.keys, state.terrain, state.triangle_count);
-        // Two ledge probes and the ordinary tests of a standing frame.
-        EXPECT_LT(walk_steps_taken() - before, 2u * MAX_WALK_STEPS + 100);
         keys.hold(KEY_D);
         for (int frame = 0; frame < 60; ++frame) {
             run_frame(&state, false);
@@ -144,6 +140,24 @@ TEST(FrameBounds, AProbeThatRanToItsBoundGrabsNothing) {
         EXPECT_EQ(myplayer.get_y() + PLAYER_HEIGHT / 2, static_cast<int>(fixture::HOSTILE_FLOOR_Y))
             << c.name;
     }
+}
+
+// A ledge probe that went round to the walk's bound proves no ledge: no grab
+// starts on it, so no push-off spends the frame probing along the room.
+TEST(FrameBounds, AProbeThatRanToItsBoundStartsNoGrab) {
+    static Room room;
+    fixture::copies_in_a_ring_room(&room);
+    static GameState state;
+    Keys keys;
+    SoundRecorder sound;
+    fresh_world(&state, keys);
+    enter_verbatim(&state, room);
+    const uint64_t before = walk_steps_taken();
+    myplayer.move(state.keys, state.terrain, state.triangle_count);
+    // Two ledge probes to the bound, and the tests of a standing frame.
+    EXPECT_LT(walk_steps_taken() - before, PLAYER_FRAME_WALK_STEPS);
+    EXPECT_FALSE(myplayer.get_hanging_l() || myplayer.get_hanging_r());
+    EXPECT_EQ(myplayer.get_x(), 20);
 }
 
 // A small generator of its own, so runs repeat.
