@@ -13,6 +13,8 @@ constexpr uint32_t SMALL_COORDINATE = 1u << 29;
 // Every crossing followed and every row the exact search looks at, of every
 // query, for walk_steps_taken.
 uint64_t walk_step_count = 0;
+// Queries stop where the count reaches this.
+uint64_t walk_step_limit = UINT64_MAX;
 
 // The x of 3 or less that place_free never reaches: the room's left margin.
 constexpr uint32_t LEFT_MARGIN = 3;
@@ -193,7 +195,7 @@ uint32_t cover_by_linked_rows(const Triangle* terrain, Point s, Point t, uint32_
     RowSet reached;
     reached.insert(start_row);
     pending[pending_count++] = static_cast<uint16_t>(start_row);
-    while (pending_count > 0) {
+    while (pending_count > 0 && walk_step_count < walk_step_limit) {
         walk_step_count += EXACT_ROW_STEPS;
         const uint32_t row = pending[--pending_count];
         segment_piece_in_triangle(terrain[row], s.x, s.y, t.x, t.y, &piece);
@@ -222,7 +224,7 @@ bool follow_crossings(const Triangle* terrain, Point s, Point t, uint32_t row, W
                       int32_t* recorded_row) {
     Point previous_start = s;
     uint32_t previous_row = TERRAIN_ROWS;
-    for (int step = 0; step < MAX_WALK_STEPS; ++step) {
+    for (int step = 0; step < MAX_WALK_STEPS && walk_step_count < walk_step_limit; ++step) {
         ++walk_step_count;
         if (in_triangle(terrain, row, t.x, t.y)) {
             return true;
@@ -284,6 +286,14 @@ bool walk(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind
 
 uint64_t walk_steps_taken() {
     return walk_step_count;
+}
+
+uint64_t walk_step_limit_now() {
+    return walk_step_limit;
+}
+
+void set_walk_step_limit(uint64_t limit) {
+    walk_step_limit = limit;
 }
 
 // A wrapped coordinate (2^31 and above, from a corner left of or above the

@@ -45,6 +45,14 @@ constexpr int MAX_QUERY_STEPS =
 // kept). The game's movement budgets its frames by it; checks read it.
 uint64_t walk_steps_taken();
 
+// Every query stops, answering "not free" (for sight: not seen), once
+// walk_steps_taken() has reached the limit; a step begun goes on, so the
+// count passes it by EXACT_ROW_STEPS - 1 at most. UINT64_MAX, the start
+// value, sets no limit. The game's movement sets it from each object's
+// budget while that object queries.
+uint64_t walk_step_limit_now();
+void set_walk_step_limit(uint64_t limit);
+
 // May a point go in a straight line from (x0, y0) to (x1, y1) without leaving
 // the open space? The walk starts in `row`, which should hold the start point.
 bool place_free(const Triangle* terrain, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,

@@ -47,6 +47,7 @@ void EnemyDog::set_my_triangles(const Triangle* terrain, uint32_t triangle_count
 }
 
 bool EnemyDog::can_move(const Triangle* terrain, int nx, int ny) {
+    const BudgetedQueries limited(walk_budget);
     return !walk_budget.spent() && box_can_move(terrain, my_triangles, x, y, width, height, nx, ny);
 }
 
@@ -75,6 +76,7 @@ bool EnemyDog::set_sprite(uint8_t n) {
 
 void EnemyDog::move(const Triangle* terrain, uint32_t) {
     walk_budget.start_frame(DOG_FRAME_WALK_STEPS);
+    const BudgetedQueries limited(walk_budget);
     const int player_x = myplayer.get_x();
     const int player_y = myplayer.get_y();
     // From outside the open space the dog sees nothing.

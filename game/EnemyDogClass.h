@@ -33,7 +33,7 @@ constexpr int32_t DOG_BLOOD_SPEED = 1;
 constexpr int DOG_HIT_FRAME = 7;
 // Walk steps the dog's queries may start in one frame (its sight line
 // included); a frame on the shipped rooms takes a few hundred.
-constexpr uint64_t DOG_FRAME_WALK_STEPS = 1000;
+constexpr uint64_t DOG_FRAME_WALK_STEPS = 2000;
 constexpr uint8_t DOG_SPRITE_IDLE = 11;
 constexpr uint8_t DOG_SPRITE_RUN = 12;
 // The drawn frame sits this much lower than the top of the box.

@@ -75,10 +75,12 @@ void Player::set_my_triangles(const Triangle* terrain, uint32_t triangle_count) 
 }
 
 bool Player::can_move(const Triangle* terrain, int nx, int ny) {
+    const BudgetedQueries limited(walk_budget);
     return !walk_budget.spent() && box_can_move(terrain, my_triangles, x, y, width, height, nx, ny);
 }
 
 bool Player::pl_place_free(const Triangle* terrain, int nx, int ny) const {
+    const BudgetedQueries limited(walk_budget);
     return !walk_budget.spent() &&
            box_place_free(terrain, my_triangles, x, y, width, height, nx, ny);
 }
@@ -89,6 +91,7 @@ bool Player::probe_free(const Triangle* terrain, int corner) const {
     }
     int corner_x, corner_y;
     box_corner(corner, x, y, width, height, &corner_x, &corner_y);
+    const BudgetedQueries limited(walk_budget);
     return place_free(terrain, as_room(corner_x), as_room(corner_y), as_room(corner_x),
                       as_room(corner_y + PLAYER_PROBE_DEPTH), my_triangles[corner]);
 }
@@ -102,8 +105,10 @@ Player::LedgeProbe Player::probe_ledge(const Triangle* terrain, int corner) cons
         return LedgeProbe::Clear;
     }
     // A walk that took its whole bound went round in circles (a loop in the
-    // neighbour words, or overlapping rows): its "not free" is no ledge.
-    return walk_steps_taken() - before >= static_cast<uint64_t>(MAX_WALK_STEPS)
+    // neighbour words), and one the budget cut short ended nowhere: neither
+    // "not free" is a ledge.
+    return walk_budget.spent() ||
+                   walk_steps_taken() - before >= static_cast<uint64_t>(MAX_WALK_STEPS)
                ? LedgeProbe::Unknown
                : LedgeProbe::Ledge;
 }

@@ -38,7 +38,7 @@ constexpr int PLAYER_MAX_PUSH_STEPS = 128;
 // Walk steps the player's queries may start in one frame: its move and the
 // events that follow it (ledge releases, jumps) until the next move. A frame
 // on the shipped rooms takes a few hundred.
-constexpr uint64_t PLAYER_FRAME_WALK_STEPS = 1500;
+constexpr uint64_t PLAYER_FRAME_WALK_STEPS = 3000;
 // A swing is refused above this horizontal speed.
 constexpr double PLAYER_ATTACK_MAX_SPEED = 1.0;
 // The attack sprite's frame at which the swing is over.

@@ -38,25 +38,40 @@ inline bool box_outside_open_space(const int32_t* my_triangles) {
 }
 
 // Each moving object's collision walks are budgeted per frame in walk steps:
-// a query starts only while its object's allowance lasts, and once that is
-// spent every further query of the frame answers "not free", so the object
-// stays where it got to. However the release, climb-off, push-off and walk
-// loops nest, one object's frame then costs at most the allowance - 1 + one
-// whole query (MAX_QUERY_STEPS) steps.
+// its queries run under a step limit at the end of its allowance, and once
+// that is reached every further query of the frame answers "not free" at
+// once, so the object stays where it got to. However the release, climb-off,
+// push-off and walk loops nest, one object's frame then costs at most its
+// allowance + EXACT_ROW_STEPS - 1 steps.
 class WalkBudget {
   public:
     // A frame begins: `allowance` steps from now on.
     void start_frame(uint64_t allowance) { end = walk_steps_taken() + allowance; }
     bool spent() const { return walk_steps_taken() >= end; }
+    uint64_t end_step() const { return end; }
 
   private:
     // Before the first frame nothing is limited.
     uint64_t end = UINT64_MAX;
 };
 
+// While it lives, every query stops where `budget` ends.
+class BudgetedQueries {
+  public:
+    explicit BudgetedQueries(const WalkBudget& budget) : previous(walk_step_limit_now()) {
+        set_walk_step_limit(budget.end_step());
+    }
+    ~BudgetedQueries() { set_walk_step_limit(previous); }
+    BudgetedQueries(const BudgetedQueries&) = delete;
+    BudgetedQueries& operator=(const BudgetedQueries&) = delete;
+
+  private:
+    uint64_t previous;
+};
+
 // The most steps one object's frame can take under `allowance`.
 constexpr uint64_t frame_walk_step_bound(uint64_t allowance) {
-    return allowance - 1 + static_cast<uint64_t>(MAX_QUERY_STEPS);
+    return allowance + static_cast<uint64_t>(EXACT_ROW_STEPS) - 1;
 }
 
 // The room position of `corner` of the width x height box centred on (x, y):

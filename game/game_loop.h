@@ -15,16 +15,16 @@
 // The most collision-walk steps one frame can take, from the start of one
 // run_frame to the next (the events handled in between included). Only the
 // player and the dog walk; bullets, particles and the exit do not. Each of
-// the two starts its frame's budget in its move, starts a query only while
-// the budget lasts, and a query takes at most MAX_QUERY_STEPS (600 crossings
-// and 599 rows of exact settling at 3 steps a row), so each frame of each
-// costs at most its budget - 1 + MAX_QUERY_STEPS, however its loops nest:
-// (1500 - 1 + 2397) + (1000 - 1 + 2397) = 7292 steps. The dearest step (a
-// crossing from a vertex) takes about 215 ns, so no frame's walks take much
-// over 1.5 ms (bench_frame_bounds).
+// the two starts its frame's budget in its move and queries only under a step
+// limit at the budget's end; a step begun there is one crossing, or one row
+// of exact settling counted as EXACT_ROW_STEPS, so each object's frame costs
+// at most its budget + 2 steps, however its loops nest: (3000 + 2) + (2000 +
+// 2) = 5004 steps. The dearest step (a crossing from a vertex) takes about
+// 250 ns on a busy machine, so no frame's walks take much over 1.25 ms
+// (bench_frame_bounds).
 constexpr uint64_t FRAME_WALK_STEP_BOUND =
     frame_walk_step_bound(PLAYER_FRAME_WALK_STEPS) + frame_walk_step_bound(DOG_FRAME_WALK_STEPS);
-static_assert(FRAME_WALK_STEP_BOUND == 7292, "the figure in the comment above");
+static_assert(FRAME_WALK_STEP_BOUND == 5004, "the figure in the comment above");
 
 struct GameState {
     Triangle terrain[TERRAIN_ROWS] = {};
