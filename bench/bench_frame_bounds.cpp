@@ -118,28 +118,28 @@ void bm_frame(benchmark::State& bench_state, RoomKind kind, Script script) {
     bench_state.counters["bound"] = static_cast<double>(FRAME_WALK_STEP_BOUND);
 }
 
-// One walk that goes round the looped copies to its bound: the cost per step
-// of each kind of query. The last starts on the strip's vertex (1280, 160),
+// One walk that goes round the ring of three copies to its bound and is then
+// settled exactly: the cost per step of each kind of query. The last starts on the strip's vertex (1280, 160),
 // where a step also computes the outward direction there.
 enum class WalkKindBench { Probe, Moving, Sight, MovingFromVertex };
 
 void bm_walk_step(benchmark::State& bench_state, WalkKindBench kind) {
     static Room room;
-    fixture::looped_copies_room(&room);
+    fixture::copies_in_a_ring_room(&room);
     uint64_t steps = 0;
     for (auto _ : bench_state) {
         const uint64_t before = walk_steps_taken();
         bool free = false;
-        int32_t rows[1] = {3};
+        int32_t rows[1] = {4};
         switch (kind) {
         case WalkKindBench::Probe:
-            free = place_free(room.terrain, 500, 158, 500, 162, 3);
+            free = place_free(room.terrain, 500, 158, 500, 162, 4);
             break;
         case WalkKindBench::Moving:
             free = place_free(room.terrain, 500, 158, 501, 162, rows, 0);
             break;
         case WalkKindBench::Sight:
-            free = line_free(room.terrain, 500, 150, 700, 190, 3);
+            free = line_free(room.terrain, 500, 150, 700, 190, 4);
             break;
         case WalkKindBench::MovingFromVertex:
             free = place_free(room.terrain, 1280, 160, 1279, 170, rows, 0);
@@ -309,14 +309,17 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("walk_step/exact_settling", bm_exact_settling);
     benchmark::RegisterBenchmark("load/full_room_file", bm_load_full_room_file)
         ->Unit(benchmark::kMicrosecond);
-    // Interleaved: each size once way, then the other.
+    // Interleaved: each size once way, then the other; a million records
+    // created one by one would take half a minute.
     for (int64_t records : {1000, 100000, 1000000}) {
         benchmark::RegisterBenchmark("load/dog_records/once", bm_load_once)
             ->Arg(records)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("load/dog_records/per_record", bm_load_per_record)
-            ->Arg(records)
-            ->Unit(benchmark::kMillisecond);
+        if (records <= 100000) {
+            benchmark::RegisterBenchmark("load/dog_records/per_record", bm_load_per_record)
+                ->Arg(records)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -43,6 +43,7 @@ export SDL_AUDIODRIVER=dummy
 
 run_benchmark bench_terrain
 run_benchmark bench_objects
+run_benchmark bench_frame_bounds
 run_benchmark bench_fill
 run_benchmark bench_game_frame bench_game_frame "$root/scripts/with_own_display.sh"
 run_benchmark bench_editor_frame bench_editor_frame "$root/scripts/with_own_display.sh"
