@@ -118,9 +118,19 @@ void bm_frame(benchmark::State& bench_state, RoomKind kind, Script script) {
     bench_state.counters["bound"] = static_cast<double>(FRAME_WALK_STEP_BOUND);
 }
 
+// Steps per walk, and the time of one step.
+void report_steps(benchmark::State& bench_state, uint64_t steps) {
+    bench_state.SetItemsProcessed(static_cast<int64_t>(steps));
+    bench_state.counters["steps_per_walk"] =
+        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+    bench_state.counters["ns_per_step"] = benchmark::Counter(
+        static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+        benchmark::Counter::kIs1000);
+}
+
 // One walk that goes round the ring of three copies to its bound and is then
-// settled exactly: the cost per step of each kind of query. The last starts on the strip's vertex (1280, 160),
-// where a step also computes the outward direction there.
+// settled exactly: the cost per step of each kind of query. The last starts on the strip's vertex
+// (1280, 160), where a step also computes the outward direction there.
 enum class WalkKindBench { Probe, Moving, Sight, MovingFromVertex };
 
 void bm_walk_step(benchmark::State& bench_state, WalkKindBench kind) {
@@ -148,12 +158,7 @@ void bm_walk_step(benchmark::State& bench_state, WalkKindBench kind) {
         benchmark::DoNotOptimize(free);
         steps += walk_steps_taken() - before;
     }
-    bench_state.SetItemsProcessed(static_cast<int64_t>(steps));
-    bench_state.counters["steps_per_walk"] =
-        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
-    bench_state.counters["ns_per_step"] = benchmark::Counter(
-        static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-        benchmark::Counter::kIs1000);
+    report_steps(bench_state, steps);
 }
 
 // A zigzag strip of 599 triangles under y 100, its top vertices 2 pixels
@@ -184,12 +189,7 @@ void bm_exact_settling(benchmark::State& bench_state) {
         benchmark::DoNotOptimize(place_free(room.terrain, 4, 100, 590, 100, rows, 0));
         steps += walk_steps_taken() - before;
     }
-    bench_state.SetItemsProcessed(static_cast<int64_t>(steps));
-    bench_state.counters["steps_per_walk"] =
-        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
-    bench_state.counters["ns_per_step"] = benchmark::Counter(
-        static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-        benchmark::Counter::kIs1000);
+    report_steps(bench_state, steps);
 }
 
 // A full room of 599 triangles and `records` dog records at scattered places.

@@ -227,17 +227,22 @@ TEST(LevelReader, NeighbourWordsTheWriterWouldNotWriteAreRefused) {
     }
 }
 
+// A small generator of its own, so runs repeat: next(limit) is below limit.
+struct Lcg {
+    uint32_t seed;
+    uint32_t operator()(uint32_t limit) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % limit;
+    }
+};
+
 // Rooms as an author might build them: vertices on a coarse grid, so that
 // rows share edges, vertices, or all three (copies), and some collapse to a
 // line or a point; every one the writer saves must load back as it was.
 TEST(LevelReader, EveryRoomTheWriterSavesLoadsBack) {
     static Room room;
     static Room loaded;
-    uint32_t seed = 12345;
-    auto next = [&seed](uint32_t limit) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % limit;
-    };
+    Lcg next{12345};
     for (int trial = 0; trial < 200; ++trial) {
         room = Room();
         room.room_width = MIN_ROOM_WIDTH + TILE_SIZE * next(41);
@@ -265,11 +270,7 @@ TEST(LevelReader, EveryRoomTheWriterSavesLoadsBack) {
 TEST(NeighbourWords, EveryRowAtOnceMatchesRowByRow) {
     static Room room;
     static NeighbourWords fast[TERRAIN_ROWS];
-    uint32_t seed = 777;
-    auto next = [&seed](uint32_t limit) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % limit;
-    };
+    Lcg next{777};
     for (int trial = 0; trial < 300; ++trial) {
         room = Room();
         room.triangle_count = 1 + (trial % 3 == 0 ? MAX_TRIANGLE_COUNT - 1 : next(40));
