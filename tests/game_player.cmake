@@ -5,6 +5,11 @@ add_unit_test(test_player
           ${CMAKE_CURRENT_LIST_DIR}/test_player_hanging.cpp
           ${CMAKE_CURRENT_LIST_DIR}/test_player_sprites.cpp
   LIBS game_logic)
+# The shipped hang pictures as the player's show draws them.
+add_unit_test(test_player_drawing DISPLAY
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_player_hang_show.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/gl_test_window.cpp
+  LIBS game_logic)
 add_unit_test(test_game_loop
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_game_loop.cpp
   LIBS game_logic)

@@ -121,6 +121,66 @@ TEST(AssetPictures, CharactersNeverReachBelowTheirBoxAndStandOnItsBottomRow) {
     }
 }
 
+// The boots span most of the 24-pixel box, so that a player standing with
+// part of the box past an edge still has a boot over the ground. Facing
+// right the box covers frame columns 18-41; facing left the frame is drawn
+// mirrored at the same place, so stored column c lands on x + 33 - c and
+// the box covers stored columns 22-45. The feet are frame rows 40-46.
+constexpr int BOX_COLUMNS_RIGHT[2] = {18, 41};
+constexpr int BOX_COLUMNS_LEFT[2] = {22, 45};
+
+// How many of the box's columns lie between the frame's outermost boot pixels.
+int box_columns_under_boots(Picture& picture, int frame, const int box[2]) {
+    int lowest = -1;
+    int highest = -1;
+    for (int x = 0; x < 64; ++x) {
+        if (picture.any_ink(frame * 64 + x, 40, frame * 64 + x + 1, 47)) {
+            lowest = lowest < 0 ? x : lowest;
+            highest = x;
+        }
+    }
+    if (lowest < 0) {
+        return 0;
+    }
+    const int from = lowest > box[0] ? lowest : box[0];
+    const int to = highest < box[1] ? highest : box[1];
+    return to >= from ? to - from + 1 : 0;
+}
+
+TEST(AssetPictures, BootsSpanMostOfTheBoxStandingLandingAndRunning) {
+    const struct {
+        const char* file;
+        int first_frame;
+        int frames;
+        int least_columns; // per frame, or on average over a run's cycle
+        bool average;
+    } poses[] = {
+        {"arch_stand_sw.tga", 0, 1, 20, false},  {"arch_stand_no_arm.tga", 0, 1, 20, false},
+        {"arch_jump_sw.tga", 1, 1, 20, false},   {"arch_jump_no_arm.tga", 1, 1, 20, false},
+        {"arch_at_sw.tga", 0, 13, 20, false},    {"arch_run_sw.tga", 0, 9, 16, true},
+        {"arch_run_no_arm.tga", 0, 9, 16, true},
+    };
+    for (const auto& pose : poses) {
+        Picture picture(pose.file);
+        ASSERT_TRUE(picture.loaded()) << pose.file;
+        for (const int* box : {BOX_COLUMNS_RIGHT, BOX_COLUMNS_LEFT}) {
+            const char* facing = box == BOX_COLUMNS_RIGHT ? "facing right" : "facing left";
+            int total = 0;
+            for (int frame = pose.first_frame; frame < pose.first_frame + pose.frames; ++frame) {
+                const int columns = box_columns_under_boots(picture, frame, box);
+                total += columns;
+                if (!pose.average) {
+                    EXPECT_GE(columns, pose.least_columns)
+                        << pose.file << " frame " << frame << " " << facing;
+                }
+            }
+            if (pose.average) {
+                EXPECT_GE(total, pose.least_columns * pose.frames) << pose.file << " " << facing;
+            }
+        }
+    }
+}
+
 TEST(AssetPictures, StripsLeaveTheCellsPastTheirLastFrameEmpty) {
     const struct {
         const char* file;

@@ -197,10 +197,16 @@ def mock_scene(resources, tileset, path, scale):
     dx, dy = 236, ground - 14
     scene.draw(images["dog_idle.tga"], dx - 16, dy - 9, 32, 32, 0, False)
     scene.draw(images["dog_run.tga"], 370 - 16, ground - 14 - 9, 35, 32, 2, True)
-    # hanging at the left end of the platform (its face at x = 18 * 16 + 5)
-    ledge_x, ledge_y = 18 * 16 + 5, 6 * 16 + 5
-    hx, hy = ledge_x - 12, ledge_y + 23 - 2
+    # hanging from both ends of the platform in row 6 (tiles 18-24), placed
+    # by the game's rules: the box's top corner rests on the surface, on the
+    # first rock column at a right-hand ledge and on the first open column
+    # at a left-hand one; the frame goes 4 pixels lower, and 4 further right
+    # on the left
+    top = 6 * 16
+    hx, hy = 18 * 16 - 12, top + 23
     scene.draw(images["arch_hang.tga"], hx - 30, hy - 23 + 4, 64, 64, 0, True)
+    hx, hy = 25 * 16 + 12, top + 23
+    scene.draw(images["arch_hang.tga"], hx - 30 + 4, hy - 23 + 4, 64, 64, 6, False)
     # tiles last, over everything, as in the game
     for row, line in enumerate(SCENE_ROWS):
         for column, ch in enumerate(line):
