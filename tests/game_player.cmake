@@ -21,3 +21,10 @@ add_test(NAME e2e_game_play
                  bash ${CMAKE_CURRENT_LIST_DIR}/e2e_game.sh $<TARGET_FILE:game> ${CMAKE_BINARY_DIR}/e2e_game
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 set_tests_properties(e2e_game_play PROPERTIES LABELS e2e TIMEOUT 240)
+# The shipped footstep recorded through the disk audio driver during a run:
+# one step per footfall of the running animation.
+add_test(NAME e2e_footsteps
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_own_display.sh
+                 bash ${CMAKE_CURRENT_LIST_DIR}/e2e_footsteps.sh $<TARGET_FILE:game>
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(e2e_footsteps PROPERTIES LABELS e2e TIMEOUT 120)

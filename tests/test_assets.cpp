@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -369,8 +370,8 @@ struct EffectFile {
 constexpr EffectFile EFFECTS[] = {
     {"land.wav", 0.05, 0.6},
     {"jump.wav", 0.05, 0.6},
-    // short enough to repeat back to back at running pace
-    {"footstep.wav", 0.1, 0.15},
+    // two steps; the length is checked against the run below
+    {"footstep.wav", 0.6, 0.8},
 };
 
 TEST_F(AssetSounds, EffectsAre22050Hz16BitWavesOfFittingLength) {
@@ -389,6 +390,54 @@ TEST_F(AssetSounds, EffectsAre22050Hz16BitWavesOfFittingLength) {
         EXPECT_LE(seconds, effect.longest_seconds);
         SDL_FreeWAV(buffer);
     }
+}
+
+// The game replays the footstep whenever it has ended (never two at once),
+// and the mixer starts a sound only at one of its 1024-sample buffers, so
+// the clip repeats every whole number of buffers. The running animation puts
+// a foot down every 22.5 game frames (9 frames advanced 0.2 a game frame,
+// two footfalls a cycle) at 60 frames a second.
+constexpr int MIXER_BUFFER = 1024;
+constexpr double FOOTFALL_SECONDS = 9 / 0.2 / 2 / 60.0;
+
+// RMS level of samples [from, to) of a 16-bit mono clip, relative to full scale.
+double clip_level(const Sint16* samples, Uint32 from, Uint32 to) {
+    double sum = 0;
+    for (Uint32 i = from; i < to; ++i) {
+        sum += static_cast<double>(samples[i]) * samples[i];
+    }
+    return std::sqrt(sum / (to - from)) / 32768.0;
+}
+
+TEST_F(AssetSounds, FootstepRepeatsAtTheRunsFootfallsWithTwoDifferentSteps) {
+    SDL_AudioSpec format;
+    Uint8* buffer = nullptr;
+    Uint32 bytes = 0;
+    ASSERT_NE(SDL_LoadWAV(resource("footstep.wav").c_str(), &format, &buffer, &bytes), nullptr);
+    ASSERT_EQ(format.channels, 1);
+    const auto* samples = reinterpret_cast<const Sint16*>(buffer);
+    const Uint32 count = bytes / 2;
+    const Uint32 buffers = (count + MIXER_BUFFER - 1) / MIXER_BUFFER;
+    const double step_seconds = buffers * MIXER_BUFFER / 22050.0 / 2;
+    EXPECT_NEAR(step_seconds / FOOTFALL_SECONDS, 1.0, 0.015) << "one step every " << step_seconds;
+    // Each half starts with its step: loud at once, quiet again before the next.
+    const Uint32 half = count / 2;
+    const Uint32 window = 22050 / 100;
+    for (const Uint32 start : {0u, half}) {
+        const double onset = clip_level(samples, start, start + window);
+        const double before_next = clip_level(samples, start + half - window, start + half);
+        EXPECT_GT(onset, 0.05) << "step at " << start;
+        EXPECT_LT(before_next, onset / 30) << "the step at " << start << " has ended by the next";
+    }
+    // The two feet differ: their normalised correlation is well below 1.
+    double both = 0, first = 0, second = 0;
+    for (Uint32 i = 0; i < half; ++i) {
+        both += static_cast<double>(samples[i]) * samples[half + i];
+        first += static_cast<double>(samples[i]) * samples[i];
+        second += static_cast<double>(samples[half + i]) * samples[half + i];
+    }
+    EXPECT_LT(both / std::sqrt(first * second), 0.8);
+    SDL_FreeWAV(buffer);
 }
 
 TEST_F(AssetSounds, EffectsLoadThroughTheMixer) {
