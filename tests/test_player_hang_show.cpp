@@ -80,8 +80,8 @@ TEST_F(PlayerHangDrawing, AHandHoldsThePlatformsEndInEveryFrameFacingEitherWay) 
         ASSERT_TRUE(c.towards_right ? player->get_hanging_r() : player->get_hanging_l());
         const int top = player->get_y() - HALF_HEIGHT + HANG_DRAW_SHIFT;
         for (int frame = 0; frame < HANG_FRAMES; ++frame) {
-            const std::string where = std::string(c.towards_right ? "right" : "left") +
-                                      " frame " + std::to_string(frame);
+            const std::string where =
+                std::string(c.towards_right ? "right" : "left") + " frame " + std::to_string(frame);
             glClear(GL_COLOR_BUFFER_BIT);
             PlayerTestAccess::set_image_index(player, frame);
             player->show(0, 0, 0, 0);
