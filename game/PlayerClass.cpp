@@ -128,14 +128,13 @@ void Player::move_horizontally(const Triangle* terrain) {
     bool moved = false;
     // The condition reads the changing speed: friction and a grab end it early.
     for (int pixel = 0; step > 0 ? hspeed > pixel : -hspeed > pixel; ++pixel) {
-        for (int rise = 0; rise < PLAYER_CLIMB_HEIGHTS; ++rise) {
-            if (can_move(terrain, x + step, y - rise)) {
-                set_xy(x + step, y - rise);
-                moved = true;
-                break;
-            }
-            hspeed = step > 0 ? gmath::max(2, 0.0, hspeed - PLAYER_CLIMB_COST)
-                              : gmath::min(2, 0.0, hspeed + PLAYER_CLIMB_COST);
+        const int rise =
+            box_climb(terrain, my_triangles, x, y, width, height, step, PLAYER_CLIMB_HEIGHTS);
+        hspeed = pay_for_refused_heights(hspeed, rise < 0 ? PLAYER_CLIMB_HEIGHTS : rise,
+                                         PLAYER_CLIMB_COST);
+        if (rise >= 0) {
+            set_xy(x + step, y - rise);
+            moved = true;
         }
         if (!moved) {
             hspeed = 0;
