@@ -290,10 +290,17 @@ bool Player::set_sprite(uint8_t n) {
 }
 
 void Player::update_sprite(const Triangle* terrain) {
+    const bool in_the_air = !hanging() && probe_free(terrain, CORNER_BOTTOM_RIGHT) &&
+                            probe_free(terrain, CORNER_BOTTOM_LEFT);
+    if (hanging() || in_the_air) {
+        // Only the attack sprite, shown on the ground, ends a swing: one that
+        // finds the player off the ground (placed in a new room mid-swing)
+        // could never finish, and would hold the player still.
+        attacking = false;
+    }
     if (hanging()) {
         set_sprite(SPRITE_HANG);
-    } else if (probe_free(terrain, CORNER_BOTTOM_RIGHT) &&
-               probe_free(terrain, CORNER_BOTTOM_LEFT)) {
+    } else if (in_the_air) {
         set_sprite(SPRITE_AIR);
         animated = false;
         image_index = vspeed < 0 ? 0 : 1;
@@ -381,8 +388,11 @@ void Player::set_attacking(bool value) {
     if (attacking || weapon != WEAPON_MELEE || hanging() || sprite_index == SPRITE_HANG) {
         return;
     }
-    attacking = value && gmath::abs(hspeed) <= PLAYER_ATTACK_MAX_SPEED &&
-                sprite_index != SPRITE_AIR + weapon;
+    // The sprite follows a weapon switch only at the next update, so a switch
+    // earlier in the same event batch leaves the other weapon's in-air sprite.
+    const bool in_the_air =
+        sprite_index == SPRITE_AIR + WEAPON_MELEE || sprite_index == SPRITE_AIR + WEAPON_PISTOL;
+    attacking = value && gmath::abs(hspeed) <= PLAYER_ATTACK_MAX_SPEED && !in_the_air;
     if (attacking) {
         image_index = 0;
         hspeed = 0;

@@ -209,6 +209,36 @@ TEST(GameEvents, AClickRightAfterLettingGoOfALedgeDoesNotSwing) {
     EXPECT_EQ(myplayer.get_y(), STANDING_Y) << "falls to the floor";
 }
 
+// With the pistol in the air, a right and a left click that reach the same
+// event batch (in either order) must not start a swing there: a swing in the
+// air skips the vertical motion and would hold the player up for good.
+TEST(GameEvents, BothButtonsInOneBatchInTheAirLeaveThePlayerFalling) {
+    const uint8_t orders[][2] = {{SDL_BUTTON_RIGHT, SDL_BUTTON_LEFT},
+                                 {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}};
+    for (const auto& order : orders) {
+        Keys keys;
+        keys.hold(KEY_W);
+        auto state = state_with(platform_room(), keys);
+        SoundRecorder sounds;
+        put_player(state.get(), Situation::Standing);
+        PlayerTestAccess::set_weapon(&myplayer, WEAPON_PISTOL);
+        handle_event(state.get(), key_event(SDL_KEYDOWN, SDLK_w));
+        for (int frame = 0; frame < 5; ++frame) {
+            run_frame(state.get(), false);
+        }
+        ASSERT_EQ(myplayer.get_sprite_index(), SPRITE_AIR + WEAPON_PISTOL);
+        handle_event(state.get(), button_down(order[0]));
+        handle_event(state.get(), button_down(order[1]));
+        EXPECT_FALSE(myplayer.get_attacking()) << int(order[0]);
+        EXPECT_EQ(myplayer.get_weapon(), WEAPON_MELEE) << int(order[0]);
+        for (int frame = 0; frame < 60; ++frame) {
+            run_frame(state.get(), false);
+        }
+        EXPECT_EQ(myplayer.get_y(), STANDING_Y) << "back on the floor, order " << int(order[0]);
+        EXPECT_EQ(myplayer.get_vspeed(), 0) << int(order[0]);
+    }
+}
+
 TEST(GameEvents, WDoesNothingWithoutSixteenPixelsOfRoomAbove) {
     Room low;
     // A ceiling 10 pixels above the standing player's head.
