@@ -294,8 +294,8 @@ void Player::update_sprite(const Triangle* terrain) {
                             probe_free(terrain, CORNER_BOTTOM_LEFT);
     if (hanging() || in_the_air) {
         // Only the attack sprite, shown on the ground, ends a swing: one that
-        // finds the player off the ground (placed in a new room mid-swing)
-        // could never finish, and would hold the player still.
+        // finds the player off the ground could never finish, and would hold
+        // the player still in the air.
         attacking = false;
     }
     if (hanging()) {

@@ -179,8 +179,7 @@ TEST(PlayerAttack, ASwingStartsOnlyWithTheMeleeWeaponSlowOnTheGround) {
 }
 
 // Only the attack sprite ends a swing, and it is shown only on the ground: a
-// swing whose player is put in the air (a room change places the player at
-// the new level's start) is over, and the player falls.
+// swing whose player finds itself in the air is over, and the player falls.
 TEST(PlayerAttack, ASwingThatCanNoLongerFinishEnds) {
     SoundRecorder sounds;
     Player* player = place_player(floor_room(), 320, STANDING_Y);
