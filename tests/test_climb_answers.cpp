@@ -5,7 +5,7 @@
 #include "EnemyDogClass.h"
 #include "PlayerClass.h"
 #include "box_motion.h"
-#include "level_reader.h"
+#include "game_loop.h"
 #include "terrain_functions.h"
 
 #include <gtest/gtest.h>
@@ -45,22 +45,8 @@ struct Counts {
     long newly_climbed = 0;
 };
 
-struct ShippedRoom {
-    Triangle terrain[TERRAIN_ROWS] = {};
-    uint32_t triangle_count = 0;
-    uint32_t room_width = 0;
-    uint32_t room_height = 0;
-    TileColumn tiles[TILE_COLUMNS] = {};
-    uint8_t tileset = 0;
-};
-
-bool load_shipped(uint32_t level, ShippedRoom* room) {
-    return load_terrain(room->terrain, &room->triangle_count, &room->room_width, &room->room_height,
-                        room->tiles, &room->tileset, level);
-}
-
 // Every position whose four corners lie in the open space, both directions.
-Counts sweep(const ShippedRoom& room, const Box& box) {
+Counts sweep(const GameState& room, const Box& box) {
     Counts counts;
     for (int y = 0; y < static_cast<int>(room.room_height); ++y) {
         for (int x = 0; x < static_cast<int>(room.room_width); ++x) {
@@ -97,9 +83,9 @@ Counts sweep(const ShippedRoom& room, const Box& box) {
 }
 
 TEST(ClimbAnswers, WhatADiagonalClimbedIsClimbedAlikeInTheShippedRooms) {
-    static ShippedRoom room;
+    static GameState room;
     for (const uint32_t level : {0u, 1u}) {
-        ASSERT_TRUE(load_shipped(level, &room)) << level;
+        ASSERT_TRUE(change_room(&room, level)) << level;
         for (const Box& box : BOXES) {
             const Counts counts = sweep(room, box);
             EXPECT_GT(counts.climbed_before, 0);
@@ -116,8 +102,8 @@ TEST(ClimbAnswers, WhatADiagonalClimbedIsClimbedAlikeInTheShippedRooms) {
 // Level 1's tunnel floor drops 8 pixels at x 880: a dog east of it climbs back
 // up it now.
 TEST(ClimbAnswers, TheDogClimbsBackUpLevelOnesTunnelStep) {
-    static ShippedRoom room;
-    ASSERT_TRUE(load_shipped(1, &room));
+    static GameState room;
+    ASSERT_TRUE(change_room(&room, 1));
     const Box& dog = BOXES[1];
     const int x = 880 + DOG_WIDTH / 2;
     const int y = 460 - DOG_HEIGHT / 2;
