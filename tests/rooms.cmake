@@ -32,3 +32,7 @@ set_tests_properties(playthrough_world_loop_script PROPERTIES
 add_unit_test(test_climb_answers
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_climb_answers.cpp
   LIBS game_logic)
+# The collision walk against the exact geometry, before and after its mend.
+add_unit_test(test_walk_mend
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_walk_mend.cpp
+  LIBS walk_audit_lib)
