@@ -179,7 +179,9 @@ expect_clean_quit "the scripted session"
 # The recording: the landing first, then a silence while the player stands,
 # later the footsteps of the run and, after them, the jump.
 python3 "$checks" sounds "$recording" >"$out/sounds.txt"
-sounds=$(awk '$3 != "silence" || $2 - $1 >= 0.5' "$out/sounds.txt" | awk '{ print $3 }' | uniq | tr '\n' ' ')
+# A lone 50 ms window of "mixed" is a sound's edge cut by the window grid (it
+# shows up when a loaded machine shifts the mixer's buffers), not a sound.
+sounds=$(awk '($3 != "silence" || $2 - $1 >= 0.5) && ($3 != "mixed" || $2 - $1 > 0.06)' "$out/sounds.txt" | awk '{ print $3 }' | uniq | tr '\n' ' ')
 echo "recording: $sounds"
 first=$(awk '$3 != "silence" { print $3; exit }' "$out/sounds.txt")
 check "the first sound recorded is the landing ($first)" \
