@@ -119,6 +119,8 @@ bool Player::on_ground(const Triangle* terrain) const {
 
 void Player::move(const uint8_t* keys, const Triangle* terrain, uint32_t triangle_count) {
     walk_budget.start_frame(PLAYER_FRAME_WALK_STEPS);
+    // The climbing tries query the box directly; they too stop at the budget.
+    const BudgetedQueries limited(walk_budget);
     if (my_triangles[0] == -1) {
         set_my_triangles(terrain, triangle_count);
     }
