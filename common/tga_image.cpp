@@ -85,7 +85,11 @@ size_t pixel_data_offset(const unsigned char* file_data) {
 
 TGAImg::TGAImg()
     : width(0), height(0), bpp(0), image_size(0), image_type(0), image(nullptr), palette(nullptr),
-      file_data(nullptr), file_length(0) {}
+      file_data(nullptr), file_length(0), max_side(TGA_MAX_SIDE) {}
+
+void TGAImg::SetMaxSide(int side) {
+    max_side = side > 0 && side < TGA_MAX_SIDE ? side : TGA_MAX_SIDE;
+}
 
 TGAImg::~TGAImg() {
     delete[] image;
@@ -224,6 +228,9 @@ int TGAImg::ReadHeader() {
     height = static_cast<int16_t>(read_u16(file_data, HEIGHT_FIELD));
     if (width <= 0 || height <= 0) {
         return TGA_BAD_DATA;
+    }
+    if (width > max_side || height > max_side) {
+        return TGA_UNSUPPORTED;
     }
     bpp = file_data[PIXEL_DEPTH_BYTE];
     if (file_data[DESCRIPTOR_BYTE] > MAX_DESCRIPTOR) {
