@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_framerate.h>
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -30,6 +31,10 @@ int SDL_main(int, char**) {
     EditorState state;
     EditorTextures textures;
     char caption[CAPTION_CAPACITY] = "";
+    // Under a file-size limit (ulimit -f) a write past it, the sound
+    // library's shared memory at SDL_Init or a save, would end the editor;
+    // ignored, that write fails and the editor says so.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (SDL_Init(ALL_SUBSYSTEMS) < 0) {
         return 0;
     }

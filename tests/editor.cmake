@@ -14,3 +14,10 @@ add_unit_test(test_editor_draw
 add_test(NAME e2e_editor
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_own_display.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_editor.sh $<TARGET_FILE:editor>
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+
+# The real editor saving and loading past FIFOs, links, a second editor and
+# a file-size limit, its window caption read back after each step.
+add_test(NAME e2e_editor_files
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_own_display.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_editor_files.sh $<TARGET_FILE:editor>
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(e2e_editor_files PROPERTIES TIMEOUT 180)
