@@ -115,21 +115,6 @@ mode_t usual_new_file_mode() {
     return NEW_FILE_MODE & ~mask;
 }
 
-FileOutcome write_all(int descriptor, const uint8_t* data, size_t length) {
-    size_t written = 0;
-    while (written < length) {
-        const ssize_t count = write(descriptor, data + written, length - written);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return count < 0 ? outcome_of_error(errno) : FILE_FAILED;
-        }
-        written += static_cast<size_t>(count);
-    }
-    return FILE_DONE;
-}
-
 // The rename is on the disk only once the folder is; a failure here no
 // longer puts the new file at risk, so it is not reported.
 void flush_folder(const char* folder) {
@@ -146,11 +131,17 @@ FileOutcome fill_and_rename(int descriptor, mode_t mode, const char* temporary, 
                             const uint8_t* data, size_t length) {
     // Some file systems keep no permissions; the save still goes ahead there.
     fchmod(descriptor, mode);
-    FileOutcome outcome = write_all(descriptor, data, length);
-    if (outcome == FILE_DONE && fsync(descriptor) != 0) {
-        outcome = outcome_of_error(errno);
+    std::FILE* file = fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        const FileOutcome outcome = outcome_of_error(errno);
+        close(descriptor);
+        return outcome;
     }
-    if (close(descriptor) != 0 && outcome == FILE_DONE) {
+    errno = 0;
+    const bool written = std::fwrite(data, 1, length, file) == length && std::fflush(file) == 0 &&
+                         fsync(fileno(file)) == 0;
+    FileOutcome outcome = written ? FILE_DONE : outcome_of_error(errno);
+    if (std::fclose(file) != 0 && outcome == FILE_DONE) {
         outcome = outcome_of_error(errno);
     }
     if (outcome == FILE_DONE && rename(temporary, target) != 0) {

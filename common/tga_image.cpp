@@ -91,6 +91,12 @@ void TGAImg::SetMaxSide(int side) {
     max_side = side > 0 && side < TGA_MAX_SIDE ? side : TGA_MAX_SIDE;
 }
 
+// Checked after the file's length, so that a file too short for its image
+// keeps reporting bad data, and before the pixels are allocated.
+bool TGAImg::WithinMaxSide() const {
+    return width <= max_side && height <= max_side;
+}
+
 TGAImg::~TGAImg() {
     delete[] image;
     delete[] palette;
@@ -229,9 +235,6 @@ int TGAImg::ReadHeader() {
     if (width <= 0 || height <= 0) {
         return TGA_BAD_DATA;
     }
-    if (width > max_side || height > max_side) {
-        return TGA_UNSUPPORTED;
-    }
     bpp = file_data[PIXEL_DEPTH_BYTE];
     if (file_data[DESCRIPTOR_BYTE] > MAX_DESCRIPTOR) {
         return TGA_UNSUPPORTED;
@@ -252,6 +255,9 @@ int TGAImg::LoadRawData() {
     const size_t start = pixel_data_offset(file_data);
     if (start > file_length || image_size > file_length - start) {
         return TGA_BAD_DATA;
+    }
+    if (!WithinMaxSide()) {
+        return TGA_UNSUPPORTED;
     }
     image = new (std::nothrow) unsigned char[image_size];
     if (image == nullptr) {
@@ -274,6 +280,9 @@ int TGAImg::LoadTgaRLEData() {
     const uint64_t packets = (file_length - read) / (1 + pixel_size);
     if (image_size > packets * MAX_PACKET_PIXELS * pixel_size) {
         return TGA_BAD_DATA;
+    }
+    if (!WithinMaxSide()) {
+        return TGA_UNSUPPORTED;
     }
     image = new (std::nothrow) unsigned char[image_size];
     if (image == nullptr) {

@@ -26,8 +26,9 @@ class TGAImg {
     TGAImg& operator=(const TGAImg&) = delete;
 
     // Images wider or higher than the smaller of TGA_MAX_SIDE and `side`
-    // (GL's largest texture) are refused with TGA_UNSUPPORTED before any
-    // pixel is allocated. A side of 0 or less keeps TGA_MAX_SIDE alone.
+    // (GL's largest texture) are refused with TGA_UNSUPPORTED before their
+    // pixels are allocated (a file too short for them still gives
+    // TGA_BAD_DATA). A side of 0 or less keeps TGA_MAX_SIDE alone.
     void SetMaxSide(int side);
 
     // Reads and decodes the file at `path`; returns one of the codes above.
@@ -49,6 +50,7 @@ class TGAImg {
     int ReadHeader();
     // Checks the header against the image type and decodes pixels and colours.
     int DecodePixels();
+    bool WithinMaxSide() const;
     int LoadRawData();
     int LoadTgaRLEData();
     int LoadTgaPalette();

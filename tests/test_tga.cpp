@@ -427,7 +427,7 @@ std::vector<SizeCase> size_cases() {
         {"16384 x 16384, run-length, 8 MB", run_length_picture(16384, 16384).bytes(), 0,
          TGA_UNSUPPORTED},
         {"16384 x 16384 declared by a small file",
-         true_colour(16384, 16384, 32, 32, {0xFF, 1, 2, 3, 4}, 10).bytes(), 0, TGA_UNSUPPORTED},
+         true_colour(16384, 16384, 32, 32, {0xFF, 1, 2, 3, 4}, 10).bytes(), 0, TGA_BAD_DATA},
         {"64 x 64 under a GL limit of 64", true_colour(64, 64, 24, 32, Bytes(64 * 64 * 3)).bytes(),
          64, TGA_OK},
         {"65 x 1 under a GL limit of 64", true_colour(65, 1, 24, 32, Bytes(65 * 3)).bytes(), 64,
@@ -441,8 +441,8 @@ std::vector<SizeCase> size_cases() {
     };
 }
 
-// Refused from the header alone, before the pixels are allocated: a
-// refused image has none.
+// Refused before the pixels are allocated (a file too short for its image
+// still reports bad data): a refused image has none.
 TEST(TgaLoad, PicturesLargerThanEveryTextureAreRefusedBeforeDecoding) {
     const TempDir dir;
     for (const SizeCase& c : size_cases()) {
