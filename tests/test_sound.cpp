@@ -2,6 +2,7 @@
 // (which mixes into a file), with and without the sound files.
 #include "SoundClass.h"
 #include "fixtures/common/temp_dir.h"
+#include "level_fixture.h"
 #include "wav_format.h"
 
 #include <SDL.h>
@@ -254,20 +255,6 @@ struct Wav {
     }
 };
 
-Bytes read_whole(const std::string& path) {
-    Bytes bytes;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        ADD_FAILURE() << "cannot read " << path;
-        return bytes;
-    }
-    for (int byte = std::fgetc(file); byte != EOF; byte = std::fgetc(file)) {
-        bytes.push_back(static_cast<uint8_t>(byte));
-    }
-    std::fclose(file);
-    return bytes;
-}
-
 Bytes chunk(const char* tag, uint32_t length) {
     Bytes out;
     put_tag(&out, tag);
@@ -357,7 +344,7 @@ TEST(WavFormat, EveryCutOfAGoodFileIsRefused) {
 
 TEST(WavFormat, TheShippedEffectsPass) {
     for (const char* name : {"land.wav", "jump.wav", "footstep.wav"}) {
-        const Bytes bytes = read_whole(std::string("resources/") + name);
+        const Bytes bytes = fixture::read_file((std::string("resources/") + name).c_str());
         EXPECT_TRUE(wav_format_acceptable(bytes.data(), bytes.size())) << name;
     }
 }
@@ -375,7 +362,7 @@ TEST(SoundBank, AnEffectWithZeroChannelsOrRateIsNotLoadedAndTheOthersAre) {
         AudioDirectory directory(true);
         for (const char* name : {"land.wav", "footstep.wav"}) {
             const std::string path = directory.file(std::string("resources/") + name);
-            Bytes bytes = read_whole(path);
+            Bytes bytes = fixture::read_file(path.c_str());
             std::memset(bytes.data() + damage.offset, 0, static_cast<size_t>(damage.bytes));
             std::FILE* file = std::fopen(path.c_str(), "wb");
             ASSERT_NE(file, nullptr);
