@@ -133,11 +133,21 @@ if ! retry start_editor; then
 fi
 second=$window
 second_pid=$pid
-for _ in $(seq 7); do key_to "$second" Down; done
-for _ in $(seq 40); do quick_key_to "$second" Right; done
-key_to "$second" Down
-for _ in $(seq 30); do quick_key_to "$second" Right; done
-key_to "$second" Return
+# The lines and sizes stop at their ends, so extra presses do no harm; SDL
+# takes two sent presses of one key that arrive together for a key repeat
+# and drops the second, so the presses go in rounds until the size is there.
+grow_to() {
+    for _ in $(seq 6); do
+        for _ in $(seq 45); do quick_key_to "$second" Right; done
+        key_to "$second" Return
+        [ "$(od -An -tu4 -j"$1" -N4 output | tr -d ' ')" = "$2" ] && return 0
+    done
+    return 1
+}
+for _ in $(seq 9); do key_to "$second" Down; done
+grow_to 4 960
+key_to "$second" Up
+grow_to 0 1280
 check_that "the second editor saves its 1280 x 960 room ($(od -An -tu4 -N8 output))" \
     cmp -s output "$work/large_room"
 # The reader reads "output" as fast as it can until told to stop, and
