@@ -1,5 +1,7 @@
 #include "tga_image.h"
 
+#include "safe_file.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -146,7 +148,8 @@ int TGAImg::Load(const char* path) {
 }
 
 int TGAImg::ReadFile(const char* path) {
-    std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+    // A FIFO or device in place of a picture must not stall start-up.
+    std::FILE* file = path != nullptr ? open_regular_file(path) : nullptr;
     if (file == nullptr) {
         return TGA_NO_FILE;
     }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -339,6 +341,10 @@ TEST(TgaLoad, MissingOrUnreadableFilesGiveNoFile) {
     EXPECT_EQ(image.Load(nullptr), TGA_NO_FILE);
     EXPECT_EQ(image.Load(dir.path().c_str()), TGA_NO_FILE) << "a directory";
     EXPECT_EQ(image.Load(dir.write("empty.tga", {}).c_str()), TGA_NO_FILE);
+    // A FIFO with no writer would block a plain open for good.
+    const std::string fifo = dir.file("fifo.tga");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(image.Load(fifo.c_str()), TGA_NO_FILE) << "a FIFO";
 }
 
 // Every prefix of a good file is refused: the empty one as no file, the
