@@ -219,4 +219,13 @@ bool parse_script(const std::string& text, std::vector<Step>* out, std::string* 
     return true;
 }
 
+std::string format_script(const std::vector<Step>& script) {
+    std::string text;
+    for (const Step& step : script) {
+        text += std::to_string(step.frames) + " " + (step.held.empty() ? "-" : step.held) + " " +
+                (step.pressed.empty() ? "-" : step.pressed) + "\n";
+    }
+    return text;
+}
+
 } // namespace playthrough

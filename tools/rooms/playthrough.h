@@ -79,5 +79,7 @@ class Session {
 // Text form of a script, one step a line: "FRAMES HELD PRESSED", with "-" for
 // none, e.g. "40 d -" or "1 - w". '#' starts a comment.
 bool parse_script(const std::string& text, std::vector<Step>* out, std::string* error);
+// The same text for a script, one step a line; parse_script reads it back.
+std::string format_script(const std::vector<Step>& script);
 
 } // namespace playthrough
