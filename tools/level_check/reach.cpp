@@ -12,21 +12,14 @@
 namespace level_check {
 namespace {
 
-// The room and the key-state array the game's own frame code reads.
-GameState game;
-uint8_t key_state[SDLK_LAST];
+// The room as the game holds it, loaded the way the playthrough does.
+playthrough::Session session;
+GameState* game = nullptr;
 
 bool load_room(const uint8_t* data, size_t size, uint32_t level_index) {
-    myplayer = Player();
-    myenemydog = EnemyDog();
-    mygotoroom = GoToRoom();
-    game.keys = key_state;
-    game.level_index = level_index;
-    ByteSource source;
-    source.data = data;
-    source.size = size;
-    return load_game_level(&source, game.terrain, &game.triangle_count, &game.room_width,
-                           &game.room_height, game.tiles, &game.tileset, level_index);
+    const bool loaded = session.start_from(data, size, level_index);
+    game = &session.state();
+    return loaded;
 }
 
 // Everything of a mover's state that its future depends on, packed.
@@ -200,20 +193,21 @@ SDLKey key_code(char key) {
 }
 
 void hold_run_keys(int held) {
-    key_state[SDLK_a] = (held & 1) != 0;
-    key_state[SDLK_d] = (held & 2) != 0;
-    key_state[SDLK_w] = 0;
+    session.hold('a', (held & 1) != 0);
+    session.hold('d', (held & 2) != 0);
+    session.hold('w', false);
 }
 
+// Handled at once, as the game handles a frame's events after its move.
 void press_keys(const Presses& presses) {
-    key_state[SDLK_w] = presses.w_held;
+    session.hold('w', presses.w_held);
     for (const char* key = presses.keys; *key != '\0'; ++key) {
         SDL_Event event = {};
         event.type = SDL_KEYDOWN;
         event.key.type = SDL_KEYDOWN;
         event.key.state = SDL_PRESSED;
         event.key.keysym.sym = key_code(*key);
-        handle_event(&game, event);
+        handle_event(game, event);
     }
 }
 
@@ -221,7 +215,7 @@ uint8_t how_player_stands(const Player& player) {
     if (player.get_hanging_l() || player.get_hanging_r()) {
         return HOW_HANGING;
     }
-    return player.on_ground(game.terrain) ? HOW_STANDING : HOW_AIR;
+    return player.on_ground(game->terrain) ? HOW_STANDING : HOW_AIR;
 }
 
 // The exit fires in the frame after one that leaves the player in its reach
@@ -301,10 +295,10 @@ struct PlayerSearch {
             }
             hold_run_keys(held);
             myplayer = from;
-            move_player(&game, false);
+            move_player(game, false);
             const Player moved = myplayer;
             const bool hanging = moved.get_hanging_l() || moved.get_hanging_r();
-            const bool standing = !hanging && moved.on_ground(game.terrain);
+            const bool standing = !hanging && moved.on_ground(game->terrain);
             add(state, input_code(held, PRESS_NONE),
                 hanging    ? HOW_HANGING
                 : standing ? HOW_STANDING
@@ -493,8 +487,8 @@ std::vector<Region> group_states(const Graph& graph, const std::vector<uint8_t>&
 
 Mask empty_mask() {
     Mask mask;
-    mask.width = game.room_width;
-    mask.height = game.room_height;
+    mask.width = game->room_width;
+    mask.height = game->room_height;
     mask.cells.assign(static_cast<size_t>(mask.width) * mask.height, 0);
     return mask;
 }
@@ -549,13 +543,13 @@ Mask covered_by(const Graph& graph, const std::vector<uint8_t>* marked, int widt
 
 Mask open_space() {
     Mask open = empty_mask();
-    for (uint32_t row = 1; row < game.triangle_count; ++row) {
-        const uint32_t* t = game.terrain[row];
+    for (uint32_t row = 1; row < game->triangle_count; ++row) {
+        const uint32_t* t = game->terrain[row];
         const uint32_t left = std::min({t[0], t[2], t[4]}), right = std::max({t[0], t[2], t[4]});
         const uint32_t top = std::min({t[1], t[3], t[5]}), bottom = std::max({t[1], t[3], t[5]});
         for (uint32_t y = top; y <= bottom && y < open.height; ++y) {
             for (uint32_t x = left; x <= right && x < open.width; ++x) {
-                if (in_triangle(game.terrain, row, x, y)) {
+                if (in_triangle(game->terrain, row, x, y)) {
                     open.cells[static_cast<size_t>(y) * open.width + x] = 1;
                 }
             }
@@ -677,7 +671,7 @@ void search_dog(const Mask& player_reach, const Mask& open, ReachResult* result)
             int count = 0;
             for (int chase = 0; chase < 3; ++chase) {
                 myenemydog = from;
-                myenemydog.move_chasing(game.terrain, chase == 1, chase == 2);
+                myenemydog.move_chasing(game->terrain, chase == 1, chase == 2);
                 const auto found = graph.table.insert(dog_key(myenemydog));
                 if (found.second) {
                     next.push_back(myenemydog);
@@ -704,7 +698,7 @@ void search_dog(const Mask& player_reach, const Mask& open, ReachResult* result)
     for (size_t state = 0; state < good.size(); ++state) {
         stranded[state] = !good[state];
     }
-    result->dog_strandings = group_states(graph, stranded, game.room_width, game.room_height);
+    result->dog_strandings = group_states(graph, stranded, game->room_width, game->room_height);
     result->dog_reached = covered_by(graph, nullptr, DOG_WIDTH, DOG_HEIGHT);
     size_t reached_open = 0;
     for (size_t i = 0; i < open.cells.size(); ++i) {
@@ -745,7 +739,7 @@ ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
     for (size_t state = 0; state < good.size(); ++state) {
         locked[state] = !good[state];
     }
-    result.soft_locks = group_states(graph, locked, game.room_width, game.room_height);
+    result.soft_locks = group_states(graph, locked, game->room_width, game->room_height);
     result.reached = covered_by(graph, nullptr, PLAYER_WIDTH, PLAYER_HEIGHT);
     result.soft_locked = covered_by(graph, &locked, PLAYER_WIDTH, PLAYER_HEIGHT);
     const Mask open = open_space();

@@ -6,6 +6,7 @@
 #include "game_loop.h"
 
 #include <SDL.h>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,6 +43,9 @@ class Session {
     // Resets the player, the dog and the exit and loads `level` as a room
     // change would; false when the level file cannot be read.
     bool start(uint32_t level);
+    // The same for a level file held in memory, played as level `level`
+    // (0 or 1: the start position); a room change still reads resources/.
+    bool start_from(const uint8_t* data, size_t size, uint32_t level);
     // Moves the player to (x, y) with a fresh corner-row cache.
     void place_player(int x, int y);
 
@@ -70,6 +74,8 @@ class Session {
     GameState& state() { return *game; }
 
   private:
+    void reset(uint32_t level);
+
     GameState* game = nullptr;
     uint8_t keys[SDLK_LAST] = {};
     std::vector<char> queued;

@@ -1,0 +1,164 @@
+// The playability search: small rooms that break one rule each are reported
+// for that reason at that place, and the routes it finds are real ones.
+#include "globals.h"
+#include "level_fixture.h"
+#include "playthrough.h"
+#include "reach.h"
+#include "room_builder.h"
+#include "room_source.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using level_check::ReachResult;
+using level_check::Region;
+
+// Level 1's start (20, 180) drops into a pocket at the west end; from there a
+// corridor too low to jump in (56 pixels) runs east. Low corridors keep the
+// searches small.
+const char* const POCKET = "size 640 480\ntileset cave\noutline\n  0 150   60 150   60 180";
+
+std::vector<uint8_t> built(const std::string& text) {
+    static rooms::RoomSource source;
+    static Room room;
+    rooms::BuildReport report;
+    std::string error;
+    EXPECT_TRUE(rooms::parse_room_source(text, &source, &error)) << error;
+    EXPECT_TRUE(rooms::build_room(source, &room, &report, &error)) << error;
+    return fixture::encoded(room);
+}
+
+ReachResult reach_of(const std::string& text) {
+    const std::vector<uint8_t> bytes = built(text);
+    return level_check::search_reach(bytes.data(), bytes.size(), 1);
+}
+
+bool inside(const Region& region, int32_t x, int32_t y) {
+    return region.left <= x && x <= region.right && region.top <= y && y <= region.bottom;
+}
+
+// The found route, replayed by the playthrough up to the frame before the
+// one in which the exit fires: the exit then fires.
+void expect_route_reaches_exit(const std::string& text, const ReachResult& reach) {
+    const std::vector<uint8_t> bytes = built(text);
+    static playthrough::Session session;
+    ASSERT_TRUE(session.start_from(bytes.data(), bytes.size(), 1));
+    std::vector<playthrough::Step> steps = reach.route;
+    ASSERT_FALSE(steps.empty());
+    if (--steps.back().frames == 0) {
+        steps.pop_back();
+    }
+    uint32_t frames = 0;
+    for (const playthrough::Step& step : steps) {
+        EXPECT_EQ(mygotoroom.step(), EXIT_STAY) << "fired early, before frame " << frames + 1;
+        session.run(step);
+        frames += step.frames;
+    }
+    EXPECT_EQ(frames + 1, reach.exit_frames);
+    EXPECT_NE(mygotoroom.step(), EXIT_STAY)
+        << "at (" << session.snapshot().x << ", " << session.snapshot().y << ")";
+}
+
+TEST(Reach, AnOpenCorridorIsPlayableAndItsRouteReplays) {
+    const std::string room =
+        std::string(POCKET) + "  200 180   200 236   0 236\nend\nexit 70 213\n";
+    const ReachResult reach = reach_of(room);
+    ASSERT_TRUE(reach.loaded);
+    EXPECT_TRUE(reach.complete);
+    ASSERT_TRUE(reach.exit_reachable);
+    EXPECT_TRUE(reach.soft_locks.empty());
+    EXPECT_EQ(reach.exit_level, 0u) << "walking out at the west side";
+    expect_route_reaches_exit(room, reach);
+    // The corridor's far end is covered by the player's box; the space above
+    // the pocket's start box is not all reachable.
+    EXPECT_TRUE(reach.reached.at(190, 200));
+    EXPECT_FALSE(reach.reached.at(150, 100)) << "rock";
+}
+
+TEST(Reach, AnExitBehindAWallTooHighToJumpIsUnreachable) {
+    // A chamber with a 120-pixel wall on its east side: a high jump rises 72.
+    const std::string room = std::string(POCKET) +
+                             "  300 180   300 40   360 40   360 60   640 60   640 116   360 116"
+                             "  360 236   0 236\nend\nexit 620 93\n";
+    const ReachResult reach = reach_of(room);
+    ASSERT_TRUE(reach.loaded);
+    EXPECT_FALSE(reach.exit_reachable);
+    ASSERT_FALSE(reach.unreached.empty());
+    EXPECT_TRUE(inside(reach.unreached[0], 620, 93)) << "the platform beyond the wall";
+    EXPECT_FALSE(reach.reached.at(500, 90));
+}
+
+TEST(Reach, APitWithoutALedgeIsASoftLock) {
+    // A pit 60 wide and 150 deep under a chamber tall enough to jump it.
+    const std::string room = std::string(POCKET) +
+                             "  260 180   260 120   400 120   400 180   640 180   640 236"
+                             "  360 236   360 386   300 386   300 236   0 236\nend\nexit 620 213\n";
+    const ReachResult reach = reach_of(room);
+    ASSERT_TRUE(reach.loaded);
+    ASSERT_TRUE(reach.exit_reachable) << "jumping the pit";
+    expect_route_reaches_exit(room, reach);
+    ASSERT_EQ(reach.soft_locks.size(), 1u);
+    const Region& pit = reach.soft_locks[0];
+    EXPECT_TRUE(inside(pit, 330, 363)) << "standing on the pit's floor";
+    EXPECT_GE(pit.x, 300 - 12);
+    EXPECT_LE(pit.x, 360 + 12);
+    EXPECT_TRUE(reach.soft_locked.at(330, 370));
+    EXPECT_FALSE(reach.soft_locked.at(100, 210)) << "the corridor is not locked";
+}
+
+TEST(Reach, ALedgeThatLeadsNowhereIsASoftLockWhereThePlayerHangs) {
+    // A shaft 30 wide and 164 deep with a ledge on its east wall: hanging
+    // there, neither the pull-up nor letting go gets the player out.
+    const std::string room = std::string(POCKET) +
+                             "  640 180   640 236   330 236   330 300   326 300   327 310   330 310"
+                             "  330 400   300 400   300 236   0 236\nend\nexit 620 213\n";
+    const ReachResult reach = reach_of(room);
+    ASSERT_TRUE(reach.loaded);
+    ASSERT_TRUE(reach.exit_reachable);
+    ASSERT_EQ(reach.soft_locks.size(), 1u);
+    const Region& shaft = reach.soft_locks[0];
+    ASSERT_TRUE(shaft.hangs);
+    EXPECT_GE(shaft.hanging_x, 300);
+    EXPECT_LE(shaft.hanging_x, 330);
+    EXPECT_GE(shaft.hanging_y, 300 - 23 - 4);
+    EXPECT_LE(shaft.hanging_y, 300 - 23 + 4);
+}
+
+TEST(Reach, ADogThatDropsWhereThePlayerCannotFollowCanBeStranded) {
+    // East of x 400 the floor drops 10 pixels, one more than the dog climbs,
+    // into a tunnel 40 high: room for the dog, not for the player.
+    const std::string room = std::string(POCKET) +
+                             "  400 180   400 206   640 206   640 246   400 246   400 236"
+                             "  0 236\nend\ndog 300 223\nexit 70 213\n";
+    const ReachResult reach = reach_of(room);
+    ASSERT_TRUE(reach.loaded);
+    ASSERT_TRUE(reach.has_dog);
+    EXPECT_TRUE(reach.soft_locks.empty());
+    ASSERT_EQ(reach.dog_strandings.size(), 1u);
+    EXPECT_TRUE(inside(reach.dog_strandings[0], 500, 233)) << "in the tunnel";
+    EXPECT_TRUE(reach.dog_reached.at(500, 233));
+    EXPECT_FALSE(reach.reached.at(500, 233));
+}
+
+TEST(Reach, ADogOnThePlayersFloorCannotBeStranded) {
+    const std::string room =
+        std::string(POCKET) + "  400 180   400 236   0 236\nend\ndog 300 223\nexit 70 213\n";
+    const ReachResult reach = reach_of(room);
+    ASSERT_TRUE(reach.has_dog);
+    EXPECT_TRUE(reach.dog_strandings.empty());
+    EXPECT_GT(reach.dog_reached_percent, 35.0) << "its whole floor";
+}
+
+TEST(Reach, AFileTheGameRefusesReachesNothing) {
+    const std::vector<uint8_t> bytes = {1, 2, 3};
+    EXPECT_FALSE(level_check::search_reach(bytes.data(), bytes.size(), 1).loaded);
+    const std::vector<uint8_t> room =
+        built(std::string(POCKET) + "  200 180   200 236   0 236\nend\n");
+    EXPECT_FALSE(level_check::search_reach(room.data(), room.size(), 2).loaded) << "no level 2";
+}
+
+} // namespace
