@@ -16,6 +16,8 @@ if(BUILD_BENCHMARKS)
   add_bench(bench_terrain ${BENCH_DIR}/bench_terrain.cpp)
   add_bench(bench_objects ${BENCH_DIR}/bench_objects.cpp)
   target_link_libraries(bench_objects PRIVATE game_logic)
+  add_bench(bench_reach ${BENCH_DIR}/bench_reach.cpp)
+  target_link_libraries(bench_reach PRIVATE level_reach)
   add_bench(bench_fill ${BENCH_DIR}/bench_fill.cpp)
   target_link_libraries(bench_fill PRIVATE editor_logic)
 
