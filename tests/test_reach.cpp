@@ -111,21 +111,24 @@ TEST(Reach, APitWithoutALedgeIsASoftLock) {
 }
 
 TEST(Reach, ALedgeThatLeadsNowhereIsASoftLockWhereThePlayerHangs) {
-    // A shaft 30 wide and 164 deep with a ledge on its east wall: hanging
-    // there, neither the pull-up nor letting go gets the player out.
-    const std::string room = std::string(POCKET) +
-                             "  640 180   640 236   330 236   330 300   326 300   327 310   330 310"
-                             "  330 400   300 400   300 236   0 236\nend\nexit 620 213\n";
+    // A shaft 30 wide under a chamber tall enough to jump it, with a ledge on
+    // its east wall 100 below the rim: hanging there, neither the pull-up's
+    // throw nor letting go gets the player out.
+    const std::string room =
+        std::string(POCKET) +
+        "  260 180   260 120   370 120   370 180   640 180   640 236   330 236   330 340"
+        "  326 340   327 350   330 350   330 440   300 440   300 236   0 236\nend\nexit 620 213\n";
     const ReachResult reach = reach_of(room);
     ASSERT_TRUE(reach.loaded);
-    ASSERT_TRUE(reach.exit_reachable);
+    ASSERT_TRUE(reach.exit_reachable) << "jumping the shaft";
     ASSERT_EQ(reach.soft_locks.size(), 1u);
     const Region& shaft = reach.soft_locks[0];
     ASSERT_TRUE(shaft.hangs);
-    EXPECT_GE(shaft.hanging_x, 300);
-    EXPECT_LE(shaft.hanging_x, 330);
-    EXPECT_GE(shaft.hanging_y, 300 - 23 - 4);
-    EXPECT_LE(shaft.hanging_y, 300 - 23 + 4);
+    EXPECT_GE(shaft.hanging_x - 12, 300) << "inside the shaft";
+    EXPECT_LE(shaft.hanging_x + 12, 330);
+    const int32_t top_corner_y = shaft.hanging_y - 23;
+    EXPECT_GE(top_corner_y, 340 - 4) << "the top corner rests just above the ledge";
+    EXPECT_LE(top_corner_y, 340);
 }
 
 TEST(Reach, ADogThatDropsWhereThePlayerCannotFollowCanBeStranded) {

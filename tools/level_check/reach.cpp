@@ -400,41 +400,44 @@ std::vector<uint8_t> reaching(const Graph& graph, const std::vector<uint8_t>& ta
 // in touching cells, belong to one region.
 constexpr int32_t REGION_CELL = 8;
 
-std::vector<Region> group_states(const Graph& graph, const std::vector<uint8_t>& marked,
-                                 uint32_t width, uint32_t height) {
+// One thing to group by place: its position and how it stands (a HOW_ value).
+struct Place {
+    int32_t x;
+    int32_t y;
+    uint8_t how;
+};
+
+std::vector<Region> group_places(const std::vector<Place>& places, uint32_t width, uint32_t height,
+                                 const char* const* how_text) {
     const int32_t columns = static_cast<int32_t>(width) / REGION_CELL + 1;
     const int32_t rows = static_cast<int32_t>(height) / REGION_CELL + 1;
     std::vector<int64_t> first_in_cell(static_cast<size_t>(columns) * rows, -1);
-    auto cell_of = [&](int32_t x, int32_t y) {
-        const int32_t cx = std::min(std::max(x, 0) / REGION_CELL, columns - 1);
-        const int32_t cy = std::min(std::max(y, 0) / REGION_CELL, rows - 1);
+    auto cell_of = [&](const Place& place) {
+        const int32_t cx = std::min(std::max(place.x, 0) / REGION_CELL, columns - 1);
+        const int32_t cy = std::min(std::max(place.y, 0) / REGION_CELL, rows - 1);
         return static_cast<size_t>(cy) * columns + cx;
     };
-    for (size_t state = 0; state < marked.size(); ++state) {
-        if (marked[state]) {
-            const Key& key = graph.table.key(static_cast<uint32_t>(state));
-            int64_t& first = first_in_cell[cell_of(key_x(key), key_y(key))];
-            if (first < 0) {
-                first = static_cast<int64_t>(state);
-            }
+    for (size_t i = 0; i < places.size(); ++i) {
+        int64_t& first = first_in_cell[cell_of(places[i])];
+        if (first < 0) {
+            first = static_cast<int64_t>(i);
         }
     }
     std::vector<int32_t> component(first_in_cell.size(), -1);
     std::vector<Region> regions;
-    std::vector<int64_t> example;
     for (size_t cell = 0; cell < first_in_cell.size(); ++cell) {
         if (first_in_cell[cell] < 0 || component[cell] >= 0) {
             continue;
         }
         const int32_t id = static_cast<int32_t>(regions.size());
         regions.emplace_back();
-        example.push_back(first_in_cell[cell]);
+        int64_t example = first_in_cell[cell];
         std::vector<size_t> waiting = {cell};
         component[cell] = id;
         while (!waiting.empty()) {
             const size_t at = waiting.back();
             waiting.pop_back();
-            example[id] = std::min(example[id], first_in_cell[at]);
+            example = std::min(example, first_in_cell[at]);
             const int32_t cx = static_cast<int32_t>(at % columns);
             const int32_t cy = static_cast<int32_t>(at / columns);
             for (int32_t dy = -1; dy <= 1; ++dy) {
@@ -451,38 +454,49 @@ std::vector<Region> group_states(const Graph& graph, const std::vector<uint8_t>&
                 }
             }
         }
+        regions[id].example = static_cast<size_t>(example);
     }
-    for (size_t state = 0; state < marked.size(); ++state) {
-        if (!marked[state]) {
-            continue;
-        }
-        const Key& key = graph.table.key(static_cast<uint32_t>(state));
-        Region& region = regions[component[cell_of(key_x(key), key_y(key))]];
-        const int32_t x = key_x(key), y = key_y(key);
+    for (const Place& place : places) {
+        Region& region = regions[component[cell_of(place)]];
         if (region.size == 0) {
-            region.left = region.right = x;
-            region.top = region.bottom = y;
+            region.left = region.right = place.x;
+            region.top = region.bottom = place.y;
         }
-        region.left = std::min(region.left, x);
-        region.right = std::max(region.right, x);
-        region.top = std::min(region.top, y);
-        region.bottom = std::max(region.bottom, y);
+        region.left = std::min(region.left, place.x);
+        region.right = std::max(region.right, place.x);
+        region.top = std::min(region.top, place.y);
+        region.bottom = std::max(region.bottom, place.y);
         ++region.size;
-        if (!region.hangs && !graph.how.empty() && graph.how[state] == HOW_HANGING) {
+        if (!region.hangs && place.how == HOW_HANGING) {
             region.hangs = true;
-            region.hanging_x = x;
-            region.hanging_y = y;
+            region.hanging_x = place.x;
+            region.hanging_y = place.y;
         }
     }
-    for (size_t id = 0; id < regions.size(); ++id) {
-        const Key& key = graph.table.key(static_cast<uint32_t>(example[id]));
-        regions[id].x = key_x(key);
-        regions[id].y = key_y(key);
-        regions[id].how = graph.how.empty() ? "" : HOW_TEXT[graph.how[example[id]]];
+    for (Region& region : regions) {
+        const Place& example = places[region.example];
+        region.x = example.x;
+        region.y = example.y;
+        region.how = how_text == nullptr ? "" : how_text[example.how];
     }
     std::stable_sort(regions.begin(), regions.end(),
                      [](const Region& a, const Region& b) { return a.size > b.size; });
     return regions;
+}
+
+// The marked states by place, in the order found, so that each region's
+// example is the first of its states the search met.
+std::vector<Region> group_states(const Graph& graph, const std::vector<uint8_t>& marked,
+                                 uint32_t width, uint32_t height) {
+    std::vector<Place> places;
+    for (size_t state = 0; state < marked.size(); ++state) {
+        if (marked[state]) {
+            const Key& key = graph.table.key(static_cast<uint32_t>(state));
+            places.push_back(
+                {key_x(key), key_y(key), graph.how.empty() ? HOW_AIR : graph.how[state]});
+        }
+    }
+    return group_places(places, width, height, graph.how.empty() ? nullptr : HOW_TEXT);
 }
 
 Mask empty_mask() {

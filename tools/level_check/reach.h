@@ -30,6 +30,8 @@ struct Region {
     bool hangs = false;
     int32_t hanging_x = 0;
     int32_t hanging_y = 0;
+    // Which of the grouped things the example is.
+    size_t example = 0;
 };
 
 // One flag per room pixel, row by row.
