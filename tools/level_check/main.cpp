@@ -1,11 +1,13 @@
 // level_check FILE [--level 0|1] [--preview OUT.png] [--resources DIR]
-//             [--reach [--script OUT.play]]
+//             [--reach [--script OUT.play]] [--snags]
 // Reports what in a level file would break the game or the editor; exits 1
 // when there are errors, 2 when the file cannot be read or the command is
 // wrong. The preview samples the room's tileset from DIR (default
 // "resources") and falls back to coloured cells without it. --reach also
 // searches every state the player can get into from the level's start and
-// exits 1 when the exit cannot be reached or a soft-lock exists.
+// exits 1 when the exit cannot be reached or a soft-lock exists. --snags
+// compares the collision walk with the exact geometry on every move and
+// probe of the player's box corners and exits 1 when it refuses an open path.
 #include "level_check.h"
 #include "reach.h"
 #include "reach_preview.h"
@@ -39,7 +41,7 @@ constexpr size_t SHOWN_REGIONS = 8;
 
 int usage() {
     std::fprintf(stderr, "usage: level_check FILE [--level 0|1] [--preview OUT.png] "
-                         "[--resources DIR] [--reach [--script OUT.play]]\n");
+                         "[--resources DIR] [--reach [--script OUT.play]] [--snags]\n");
     return 2;
 }
 
@@ -122,6 +124,30 @@ bool print_reach(const level_check::ReachResult& reach) {
     return reach.exit_reachable && reach.soft_locks.empty();
 }
 
+// Prints the snags; true when the walk refuses no open path.
+bool print_snags(const level_check::SnagPlaces& snags) {
+    if (!snags.loaded) {
+        std::printf("error: the game refuses this file, so its walk cannot be sampled\n");
+        return false;
+    }
+    std::printf("snags: %llu refused open paths, %llu paths through solid, of %llu moves and "
+                "%llu probes from %llu box positions\n",
+                static_cast<unsigned long long>(snags.refused_open),
+                static_cast<unsigned long long>(snags.through_solid),
+                static_cast<unsigned long long>(snags.moves),
+                static_cast<unsigned long long>(snags.probes),
+                static_cast<unsigned long long>(snags.positions));
+    if (!snags.refused.empty()) {
+        std::printf("  refused although open (the player snags on nothing or hangs in mid-air):\n");
+        print_regions(snags.refused, "paths");
+    }
+    if (!snags.through.empty()) {
+        std::printf("  let through rock:\n");
+        print_regions(snags.through, "paths");
+    }
+    return snags.refused_open == 0;
+}
+
 bool write_script(const std::string& path, const level_check::ReachResult& reach,
                   uint32_t level_index) {
     std::ofstream out(path);
@@ -148,8 +174,8 @@ void print_findings(const level_check::Report& report) {
 }
 
 bool write_preview(const level_check::Report& report, uint32_t level_index,
-                   const level_check::ReachResult* reach, const std::string& resources,
-                   const std::string& path) {
+                   const level_check::ReachResult* reach, const level_check::SnagPlaces* snags,
+                   const std::string& resources, const std::string& path) {
     static TGAImg image;
     level_check::Tileset tileset;
     const uint32_t index = report.level.tileset;
@@ -166,6 +192,9 @@ bool write_preview(const level_check::Report& report, uint32_t level_index,
         level_check::draw_reach(&picture, *reach);
         level_check::draw_dog_reach(&picture, *reach);
     }
+    if (snags != nullptr && snags->loaded) {
+        level_check::draw_snags(&picture, *snags);
+    }
     if (!level_check::write_png(path, picture)) {
         std::fprintf(stderr, "cannot write the preview %s\n", path.c_str());
         return false;
@@ -180,6 +209,7 @@ int main(int argc, char** argv) {
     std::string preview_path;
     std::string script_path;
     bool reach_wanted = false;
+    bool snags_wanted = false;
     std::string resources = "resources";
     uint32_t level_index = level_check::LEVEL_UNKNOWN;
     bool level_given = false;
@@ -201,6 +231,8 @@ int main(int argc, char** argv) {
             script_path = argv[++i];
         } else if (argument == "--reach") {
             reach_wanted = true;
+        } else if (argument == "--snags") {
+            snags_wanted = true;
         } else if (file_path.empty() && argument.rfind("--", 0) != 0) {
             file_path = argument;
         } else {
@@ -245,9 +277,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    level_check::SnagPlaces snags;
+    if (snags_wanted) {
+        snags = level_check::find_snag_places(bytes.data(), bytes.size());
+        playable = print_snags(snags) && playable;
+    }
     if (!preview_path.empty() && report.level.body_complete &&
-        !write_preview(report, level_index, reach_wanted ? &reach : nullptr, resources,
-                       preview_path)) {
+        !write_preview(report, level_index, reach_wanted ? &reach : nullptr,
+                       snags_wanted ? &snags : nullptr, resources, preview_path)) {
         return 2;
     }
     return report.errors() == 0 && playable ? 0 : 1;

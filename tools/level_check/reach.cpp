@@ -3,6 +3,7 @@
 #include "game_loop.h"
 #include "globals.h"
 #include "level_reader.h"
+#include "snags.h"
 #include "terrain_functions.h"
 
 #include <SDL.h>
@@ -109,6 +110,8 @@ class StateTable {
     }
     size_t size() const { return keys.size(); }
     const Key& key(uint32_t state) const { return keys[state]; }
+    // Once the search is over only the keys are read.
+    void drop_index() { std::vector<uint32_t>().swap(slots); }
 
   private:
     size_t slot_of(const Key& key) const {
@@ -735,6 +738,7 @@ ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
     Graph graph;
     result.complete = search_player(&graph, progress);
     result.states = graph.table.size();
+    graph.table.drop_index();
 
     for (uint32_t state = 0; state < graph.table.size(); ++state) {
         if (graph.goal[state]) {
@@ -766,6 +770,59 @@ ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
     result.unreached = unreached_regions(open, result.reached);
     myenemydog = dog_at_start;
     search_dog(result.reached, open, &result);
+    return result;
+}
+
+namespace {
+
+std::string snag_text(const Snag& snag) {
+    const SampledPath& path = snag.path;
+    const std::string move =
+        path.kind == PathKind::Probe
+            ? "'s probe 4 down"
+            : " moving by (" + std::to_string(path.dx) + ", " + std::to_string(path.dy) + ")";
+    return "corner " + std::to_string(path.corner) + move + ", the box at (" +
+           std::to_string(path.box_x) + ", " + std::to_string(path.box_y) + ")";
+}
+
+std::vector<Region> group_snags(const std::vector<const Snag*>& snags) {
+    std::vector<Place> places;
+    for (const Snag* snag : snags) {
+        places.push_back({snag->path.x, snag->path.y, HOW_AIR});
+    }
+    std::vector<Region> regions =
+        group_places(places, game->room_width, game->room_height, nullptr);
+    for (Region& region : regions) {
+        region.how = snag_text(*snags[region.example]);
+    }
+    return regions;
+}
+
+} // namespace
+
+SnagPlaces find_snag_places(const uint8_t* data, size_t size) {
+    SnagPlaces result;
+    // Any start will do: the sampling covers every place the box fits.
+    if (!load_room(data, size, 1)) {
+        return result;
+    }
+    result.loaded = true;
+    const SnagReport report =
+        find_snags(game->terrain, game->triangle_count, game->room_width, game->room_height);
+    result.positions = report.counts.positions;
+    result.moves = report.counts.moves;
+    result.probes = report.counts.probes;
+    result.refused_open = report.counts.refused_open;
+    result.through_solid = report.counts.allowed_through_solid;
+    std::vector<const Snag*> refused, through;
+    for (const Snag& snag : report.snags) {
+        const bool open = snag.kind == SnagKind::RefusedOpen;
+        (open ? refused : through).push_back(&snag);
+        (open ? result.refused_points : result.through_points)
+            .emplace_back(snag.path.x, snag.path.y);
+    }
+    result.refused = group_snags(refused);
+    result.through = group_snags(through);
     return result;
 }
 

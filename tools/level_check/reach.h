@@ -88,6 +88,26 @@ using ReachProgress = std::function<void(uint32_t frame, size_t states)>;
 ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
                          const ReachProgress& progress = ReachProgress());
 
+// Where the collision walk refuses a path that lies in the open space (the
+// player would snag on nothing or hang in mid-air) and where it lets one
+// through rock, on every one-pixel move and four-pixel probe of the player's
+// box corners across the room, grouped by place. Each region's example is
+// its first sampled path, told in `how`.
+struct SnagPlaces {
+    bool loaded = false;
+    uint64_t positions = 0;
+    uint64_t moves = 0;
+    uint64_t probes = 0;
+    uint64_t refused_open = 0;
+    uint64_t through_solid = 0;
+    std::vector<Region> refused;
+    std::vector<Region> through;
+    // Every snag's corner point, for the preview.
+    std::vector<std::pair<int32_t, int32_t>> refused_points;
+    std::vector<std::pair<int32_t, int32_t>> through_points;
+};
+SnagPlaces find_snag_places(const uint8_t* data, size_t size);
+
 // The state limit of the search; beyond it the search stops incomplete.
 constexpr size_t REACH_STATE_LIMIT = 40000000;
 // Speeds are merged on this grid: states whose speeds round to the same

@@ -10,6 +10,8 @@ constexpr Colour SOFT_LOCK_TINT = {255, 40, 40};
 constexpr Colour SOFT_LOCK_MARK = {255, 90, 90};
 constexpr Colour DOG_REACH_TINT = {255, 150, 40};
 constexpr Colour ROUTE = {255, 255, 255};
+constexpr Colour REFUSED_OPEN = {255, 60, 255};
+constexpr Colour THROUGH_SOLID = {60, 240, 255};
 constexpr int MARK_RADIUS = 6;
 
 void tint(Canvas* canvas, const Mask& mask, Colour colour, int alpha) {
@@ -57,6 +59,22 @@ void draw_dog_reach(Picture* picture, const ReachResult& reach) {
     }
     for (const Region& region : reach.dog_strandings) {
         mark(&canvas, region.x, region.y, DOG_REACH_TINT);
+    }
+}
+
+void draw_snags(Picture* picture, const SnagPlaces& snags) {
+    Canvas canvas{picture};
+    for (const auto& point : snags.refused_points) {
+        canvas.blend(point.first, point.second, REFUSED_OPEN, 255);
+    }
+    for (const auto& point : snags.through_points) {
+        canvas.blend(point.first, point.second, THROUGH_SOLID, 255);
+    }
+    for (const Region& region : snags.refused) {
+        mark(&canvas, region.x, region.y, REFUSED_OPEN);
+    }
+    for (const Region& region : snags.through) {
+        mark(&canvas, region.x, region.y, THROUGH_SOLID);
     }
 }
 

@@ -11,5 +11,8 @@ namespace level_check {
 
 void draw_reach(Picture* picture, const ReachResult& reach);
 void draw_dog_reach(Picture* picture, const ReachResult& reach);
+// Snags: where the walk refuses an open path magenta, where it lets one
+// through rock cyan, each region marked.
+void draw_snags(Picture* picture, const SnagPlaces& snags);
 
 } // namespace level_check
