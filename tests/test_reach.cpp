@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -154,6 +156,50 @@ TEST(Reach, ADogOnThePlayersFloorCannotBeStranded) {
     ASSERT_TRUE(reach.has_dog);
     EXPECT_TRUE(reach.dog_strandings.empty());
     EXPECT_GT(reach.dog_reached_percent, 35.0) << "its whole floor";
+}
+
+void set_row(Room* room, uint32_t row, uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2,
+             uint32_t x3, uint32_t y3) {
+    fixture::set_vertices(room->terrain, row, x1, y1, x2, y2, x3, y3);
+    room->triangle_count = std::max(room->triangle_count, row + 1);
+}
+
+// A corridor whose two halves meet at x 320, where the east half has a
+// vertex in the middle of the shared line: no whole edge is shared, so the
+// walk cannot cross what is open space.
+TEST(Snags, AVertexInTheMiddleOfAnEdgeIsARefusedOpenPathThere) {
+    static Room room;
+    room = Room();
+    room.room_width = 640;
+    room.room_height = 480;
+    set_row(&room, 1, 0, 100, 320, 100, 0, 236);
+    set_row(&room, 2, 320, 100, 320, 236, 0, 236);
+    set_row(&room, 3, 320, 100, 640, 100, 320, 168);
+    set_row(&room, 4, 320, 168, 640, 100, 640, 236);
+    set_row(&room, 5, 320, 168, 640, 236, 320, 236);
+    const std::vector<uint8_t> bytes = fixture::encoded(room);
+    const level_check::SnagPlaces snags = level_check::find_snag_places(bytes.data(), bytes.size());
+    ASSERT_TRUE(snags.loaded);
+    EXPECT_GT(snags.moves, 0u);
+    EXPECT_GT(snags.refused_open, 0u);
+    EXPECT_EQ(snags.through_solid, 0u);
+    ASSERT_EQ(snags.refused.size(), 1u) << "one place";
+    const Region& seam = snags.refused[0];
+    EXPECT_GE(seam.left, 320 - 1);
+    EXPECT_LE(seam.right, 320 + 1);
+    EXPECT_GE(seam.top, 100);
+    EXPECT_LE(seam.bottom, 236);
+    EXPECT_NE(seam.how.find("corner"), std::string::npos) << seam.how;
+}
+
+TEST(Snags, AWellMadeRoomHasNone) {
+    const std::vector<uint8_t> bytes =
+        built(std::string(POCKET) + "  200 180   200 236   0 236\nend\nexit 70 213\n");
+    const level_check::SnagPlaces snags = level_check::find_snag_places(bytes.data(), bytes.size());
+    ASSERT_TRUE(snags.loaded);
+    EXPECT_GT(snags.probes, 0u);
+    EXPECT_EQ(snags.refused_open, 0u);
+    EXPECT_EQ(snags.through_solid, 0u);
 }
 
 TEST(Reach, AFileTheGameRefusesReachesNothing) {
