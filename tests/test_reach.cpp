@@ -158,6 +158,41 @@ TEST(Reach, ADogOnThePlayersFloorCannotBeStranded) {
     EXPECT_GT(reach.dog_reached_percent, 35.0) << "its whole floor";
 }
 
+bool same_regions(const std::vector<Region>& a, const std::vector<Region>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Region& p, const Region& q) {
+        return p.x == q.x && p.y == q.y && p.left == q.left && p.right == q.right &&
+               p.top == q.top && p.bottom == q.bottom && p.size == q.size && p.how == q.how;
+    });
+}
+
+// Skipping held keys that give a speed already tried finds exactly what
+// trying every combination finds: states, route, soft-locks, reach.
+TEST(Reach, TryingOnlyNewSpeedsFindsWhatEveryKeyCombinationFinds) {
+    // A shaft with a ledge, a soft-lock, a dog and an exit: every part of the
+    // search has something to find.
+    const std::string rooms[] = {
+        std::string(POCKET) +
+            "  260 180   260 120   370 120   370 180   640 180   640 236   330 236"
+            "  330 340   326 340   327 350   330 350   330 440   300 440   300 236"
+            "  0 236\nend\ndog 100 223\nexit 620 213\n",
+    };
+    for (const std::string& room : rooms) {
+        const std::vector<uint8_t> bytes = built(room);
+        const ReachResult quick = level_check::search_reach(bytes.data(), bytes.size(), 1);
+        const ReachResult every =
+            level_check::search_reach(bytes.data(), bytes.size(), 1, level_check::ReachProgress(),
+                                      level_check::HeldKeys::EveryCombination);
+        EXPECT_EQ(quick.states, every.states);
+        EXPECT_EQ(quick.exit_frames, every.exit_frames);
+        EXPECT_EQ(playthrough::format_script(quick.route), playthrough::format_script(every.route));
+        EXPECT_TRUE(same_regions(quick.soft_locks, every.soft_locks));
+        EXPECT_TRUE(same_regions(quick.unreached, every.unreached));
+        EXPECT_EQ(quick.reached.cells, every.reached.cells);
+        EXPECT_EQ(quick.soft_locked.cells, every.soft_locked.cells);
+        EXPECT_TRUE(same_regions(quick.dog_strandings, every.dog_strandings));
+    }
+}
+
 void set_row(Room* room, uint32_t row, uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2,
              uint32_t x3, uint32_t y3) {
     fixture::set_vertices(room->terrain, row, x1, y1, x2, y2, x3, y3);

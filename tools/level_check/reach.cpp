@@ -260,6 +260,7 @@ void presses_for(const Player& moved, bool standing, uint8_t* out, int* count) {
 
 struct PlayerSearch {
     Graph* graph;
+    HeldKeys held_keys;
     std::vector<Player> next;
     uint32_t successors[HELD_CHOICES * (1 + 8)];
     int successor_count = 0;
@@ -293,7 +294,8 @@ struct PlayerSearch {
                                ? from.get_hspeed()
                                : steer(from.get_hspeed(), held & 2, held & 1, PLAYER_ACCELERATION,
                                        PLAYER_FRICTION, PLAYER_MAX_SPEED);
-            if (std::find(speeds, speeds + held, speeds[held]) != speeds + held) {
+            if (held_keys == HeldKeys::NewSpeedsOnly &&
+                std::find(speeds, speeds + held, speeds[held]) != speeds + held) {
                 continue;
             }
             hold_run_keys(held);
@@ -321,8 +323,8 @@ struct PlayerSearch {
 };
 
 // Breadth first, so a state's frame is the fewest frames it takes.
-bool search_player(Graph* graph, const ReachProgress& progress) {
-    PlayerSearch search{graph, {}, {}, 0};
+bool search_player(Graph* graph, const ReachProgress& progress, HeldKeys held_keys) {
+    PlayerSearch search{graph, held_keys, {}, {}, 0};
     graph->table.insert(player_key(myplayer));
     graph->parent.push_back(0);
     graph->input.push_back(0);
@@ -728,7 +730,7 @@ void search_dog(const Mask& player_reach, const Mask& open, ReachResult* result)
 } // namespace
 
 ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
-                         const ReachProgress& progress) {
+                         const ReachProgress& progress, HeldKeys held_keys) {
     ReachResult result;
     if (level_index >= LEVEL_COUNT || !load_room(data, size, level_index)) {
         return result;
@@ -736,7 +738,7 @@ ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
     result.loaded = true;
     const EnemyDog dog_at_start = myenemydog;
     Graph graph;
-    result.complete = search_player(&graph, progress);
+    result.complete = search_player(&graph, progress, held_keys);
     result.states = graph.table.size();
     graph.table.drop_index();
 

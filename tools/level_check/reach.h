@@ -85,8 +85,14 @@ using ReachProgress = std::function<void(uint32_t frame, size_t states)>;
 
 // level_index 0 or 1 (the start position). Uses the game's globals (the
 // player, the dog, the exit) and leaves them as the search last set them.
+// How the search tries the held keys: every combination, or (the default,
+// which finds exactly the same) only those that give a new speed, since the
+// held keys change nothing but the speed.
+enum class HeldKeys { EveryCombination, NewSpeedsOnly };
+
 ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
-                         const ReachProgress& progress = ReachProgress());
+                         const ReachProgress& progress = ReachProgress(),
+                         HeldKeys held_keys = HeldKeys::NewSpeedsOnly);
 
 // Where the collision walk refuses a path that lies in the open space (the
 // player would snag on nothing or hang in mid-air) and where it lets one
