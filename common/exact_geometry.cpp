@@ -1,16 +1,14 @@
 #include "exact_geometry.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 using Wide = __int128;
 
-// A parameter t = num / den on the segment, 0 <= t <= 1, den > 0.
-struct Fraction {
-    Wide num;
-    Wide den;
-};
+using Fraction = SegmentParameter;
+using Interval = SegmentPiece;
 
 constexpr Wide DIRECT_LIMIT = Wide(1) << 62;
 
@@ -43,11 +41,6 @@ int compare(Fraction p, Fraction q) {
     }
 }
 
-struct Interval {
-    Fraction lo;
-    Fraction hi;
-};
-
 // The part of the segment where the linear function with value f0 at t = 0
 // and f1 at t = 1 is not negative, cut into `span`. False when nothing is left.
 bool keep_non_negative(Wide f0, Wide f1, Interval* span) {
@@ -60,16 +53,16 @@ bool keep_non_negative(Wide f0, Wide f1, Interval* span) {
     // The function is zero at t = f0 / (f0 - f1).
     if (f0 >= 0) {
         const Fraction bound = {f0, f0 - f1};
-        if (compare(bound, span->hi) < 0) {
-            span->hi = bound;
+        if (compare(bound, span->last) < 0) {
+            span->last = bound;
         }
     } else {
         const Fraction bound = {-f0, f1 - f0};
-        if (compare(bound, span->lo) > 0) {
-            span->lo = bound;
+        if (compare(bound, span->first) > 0) {
+            span->first = bound;
         }
     }
-    return compare(span->lo, span->hi) <= 0;
+    return compare(span->first, span->last) <= 0;
 }
 
 struct Point {
@@ -154,27 +147,80 @@ bool segment_in_open_space(const Triangle* terrain, uint32_t triangle_count, int
         if (!boxes_overlap(terrain[row], p0, p1)) {
             continue;
         }
-        Interval span = {{0, 1}, {1, 1}};
-        if (clip_to_triangle(terrain[row], p0, p1, &span)) {
-            spans[found++] = span;
+        if (segment_piece_in_triangle(terrain[row], x0, y0, x1, y1, &spans[found])) {
+            ++found;
         }
     }
     std::sort(spans, spans + found,
-              [](const Interval& a, const Interval& b) { return compare(a.lo, b.lo) < 0; });
+              [](const Interval& a, const Interval& b) { return compare(a.first, b.first) < 0; });
     // The closed pieces cover [0, 1] when each starts no later than the
     // covered part so far ends.
     Fraction covered = {0, 1};
     for (uint32_t k = 0; k < found; ++k) {
-        if (compare(spans[k].lo, covered) > 0) {
+        if (compare(spans[k].first, covered) > 0) {
             return false;
         }
-        if (compare(spans[k].hi, covered) > 0) {
-            covered = spans[k].hi;
+        if (compare(spans[k].last, covered) > 0) {
+            covered = spans[k].last;
         }
     }
     return found > 0 && compare(covered, {1, 1}) >= 0;
 }
 
+int compare_parameters(SegmentParameter p, SegmentParameter q) {
+    return compare(p, q);
+}
+
+bool segment_piece_in_triangle(const uint32_t* row, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                               SegmentPiece* piece) {
+    *piece = {{0, 1}, {1, 1}};
+    return clip_to_triangle(row, {x0, y0}, {x1, y1}, piece);
+}
+
 bool point_in_open_space(const Triangle* terrain, uint32_t triangle_count, int64_t x, int64_t y) {
     return segment_in_open_space(terrain, triangle_count, x, y, x, y);
+}
+
+bool segment_in_linked_space(const Triangle* terrain, uint32_t triangle_count, int64_t x0,
+                             int64_t y0, int64_t x1, int64_t y1, uint32_t start_row) {
+    const uint32_t count = std::min(triangle_count, TERRAIN_ROWS);
+    std::vector<SegmentPiece> pieces(count);
+    std::vector<char> has_piece(count, 0);
+    for (uint32_t row = 1; row < count; ++row) {
+        has_piece[row] = segment_piece_in_triangle(terrain[row], x0, y0, x1, y1, &pieces[row]);
+    }
+    if (start_row == 0 || start_row >= count || !has_piece[start_row] ||
+        pieces[start_row].first.num != 0) {
+        return false;
+    }
+    std::vector<char> reached(count, 0);
+    reached[start_row] = 1;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (uint32_t row = 1; row < count; ++row) {
+            if (!reached[row]) {
+                continue;
+            }
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t n = terrain[row][NEIGHBOUR_WORD + k];
+                if (n == 0 || n >= count || reached[n] || !has_piece[n]) {
+                    continue;
+                }
+                const SegmentPiece& a = pieces[row];
+                const SegmentPiece& b = pieces[n];
+                if (compare_parameters(a.first, b.last) <= 0 &&
+                    compare_parameters(b.first, a.last) <= 0) {
+                    reached[n] = 1;
+                    grew = true;
+                }
+            }
+        }
+    }
+    const SegmentParameter end = {1, 1};
+    for (uint32_t row = 1; row < count; ++row) {
+        if (reached[row] && compare_parameters(pieces[row].last, end) == 0) {
+            return true;
+        }
+    }
+    return false;
 }

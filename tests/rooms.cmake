@@ -42,3 +42,7 @@ foreach(level 0 1)
     LABELS slow TIMEOUT 1800
     FAIL_REGULAR_EXPRESSION "can be stranded|soft-locks: [1-9]|, [1-9][0-9]* paths through solid|exit: unreachable")
 endforeach()
+# The collision walk against the exact geometry, before and after its mend.
+add_unit_test(test_walk_mend
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_walk_mend.cpp
+  LIBS walk_audit_lib)
