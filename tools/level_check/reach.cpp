@@ -6,7 +6,6 @@
 #include "snags.h"
 #include "terrain_functions.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <cmath>
 
@@ -182,19 +181,6 @@ uint8_t input_code(int held, uint8_t press) {
     return static_cast<uint8_t>(held | press << 2);
 }
 
-SDLKey key_code(char key) {
-    switch (key) {
-    case 'w':
-        return SDLK_w;
-    case 'a':
-        return SDLK_a;
-    case 'd':
-        return SDLK_d;
-    default:
-        return SDLK_s;
-    }
-}
-
 void hold_run_keys(int held) {
     session.hold('a', (held & 1) != 0);
     session.hold('d', (held & 2) != 0);
@@ -205,13 +191,9 @@ void hold_run_keys(int held) {
 void press_keys(const Presses& presses) {
     session.hold('w', presses.w_held);
     for (const char* key = presses.keys; *key != '\0'; ++key) {
-        SDL_Event event = {};
-        event.type = SDL_KEYDOWN;
-        event.key.type = SDL_KEYDOWN;
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.sym = key_code(*key);
-        handle_event(game, event);
+        session.press(*key);
     }
+    session.handle_presses();
 }
 
 uint8_t how_player_stands(const Player& player) {

@@ -84,6 +84,11 @@ void Session::press(char key) {
 
 void Session::frame() {
     run_frame(game, false);
+    handle_presses();
+    ++frames;
+}
+
+void Session::handle_presses() {
     for (char key : queued) {
         SDL_Event event = {};
         event.type = SDL_KEYDOWN;
@@ -93,7 +98,6 @@ void Session::frame() {
         handle_event(game, event);
     }
     queued.clear();
-    ++frames;
 }
 
 void Session::run(const Step& step) {

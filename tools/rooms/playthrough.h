@@ -53,6 +53,9 @@ class Session {
     void release_all();
     // Queues a key press; the game sees it at the end of the next frame.
     void press(char key);
+    // Hands the queued presses to the game's event handling now, as the end
+    // of a frame does.
+    void handle_presses();
     void frame();
     void run(const Step& step);
     std::vector<Snapshot> run_script(const std::vector<Step>& script);
