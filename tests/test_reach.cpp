@@ -24,6 +24,15 @@ using level_check::Region;
 // searches small.
 const char* const POCKET = "size 640 480\ntileset cave\noutline\n  0 150   60 150   60 180";
 
+// A shaft 30 wide under a chamber tall enough to jump it, with a ledge on its
+// east wall 100 below the rim, and whatever objects are given beside the exit.
+std::string shaft_room(const std::string& objects) {
+    return std::string(POCKET) +
+           "  260 180   260 120   370 120   370 180   640 180   640 236   330 236   330 340"
+           "  326 340   327 350   330 350   330 440   300 440   300 236   0 236\nend\n" +
+           objects + "exit 620 213\n";
+}
+
 std::vector<uint8_t> built(const std::string& text) {
     static rooms::RoomSource source;
     static Room room;
@@ -113,14 +122,9 @@ TEST(Reach, APitWithoutALedgeIsASoftLock) {
 }
 
 TEST(Reach, ALedgeThatLeadsNowhereIsASoftLockWhereThePlayerHangs) {
-    // A shaft 30 wide under a chamber tall enough to jump it, with a ledge on
-    // its east wall 100 below the rim: hanging there, neither the pull-up's
-    // throw nor letting go gets the player out.
-    const std::string room =
-        std::string(POCKET) +
-        "  260 180   260 120   370 120   370 180   640 180   640 236   330 236   330 340"
-        "  326 340   327 350   330 350   330 440   300 440   300 236   0 236\nend\nexit 620 213\n";
-    const ReachResult reach = reach_of(room);
+    // Hanging from the shaft's ledge, neither the pull-up's throw nor letting
+    // go gets the player out.
+    const ReachResult reach = reach_of(shaft_room(""));
     ASSERT_TRUE(reach.loaded);
     ASSERT_TRUE(reach.exit_reachable) << "jumping the shaft";
     ASSERT_EQ(reach.soft_locks.size(), 1u);
@@ -170,12 +174,7 @@ bool same_regions(const std::vector<Region>& a, const std::vector<Region>& b) {
 TEST(Reach, TryingOnlyNewSpeedsFindsWhatEveryKeyCombinationFinds) {
     // A shaft with a ledge, a soft-lock, a dog and an exit: every part of the
     // search has something to find.
-    const std::string rooms[] = {
-        std::string(POCKET) +
-            "  260 180   260 120   370 120   370 180   640 180   640 236   330 236"
-            "  330 340   326 340   327 350   330 350   330 440   300 440   300 236"
-            "  0 236\nend\ndog 100 223\nexit 620 213\n",
-    };
+    const std::string rooms[] = {shaft_room("dog 100 223\n")};
     for (const std::string& room : rooms) {
         const std::vector<uint8_t> bytes = built(room);
         const ReachResult quick = level_check::search_reach(bytes.data(), bytes.size(), 1);
