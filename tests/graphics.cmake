@@ -17,3 +17,13 @@ if(BUILD_BENCHMARKS)
   target_include_directories(bench_tile_layer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(bench_tile_layer PRIVATE graphics_game GTest::gtest benchmark::benchmark)
 endif()
+
+# The texture refusals again with GL's non-power-of-two textures turned off,
+# so that GL itself refuses an upload.
+add_test(NAME test_draw_game_without_npot_textures
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_display.sh ${CMAKE_BINARY_DIR}
+                 $<TARGET_FILE:test_draw_game> --gtest_filter=GameDrawing.PicturesGlCannotTake*
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(test_draw_game_without_npot_textures PROPERTIES
+                     FIXTURES_REQUIRED xvfb
+                     ENVIRONMENT "MESA_EXTENSION_OVERRIDE=-GL_ARB_texture_non_power_of_two")
