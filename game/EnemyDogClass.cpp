@@ -87,6 +87,10 @@ void EnemyDog::move(const Triangle* terrain, uint32_t) {
                   static_cast<uint32_t>(player_y), static_cast<uint32_t>(my_triangles[0]));
     const bool chase_right = seen && player_x > x + DOG_CHASE_DISTANCE;
     const bool chase_left = seen && player_x < x - DOG_CHASE_DISTANCE;
+    move_chasing(terrain, chase_right, chase_left);
+}
+
+void EnemyDog::move_chasing(const Triangle* terrain, bool chase_right, bool chase_left) {
     // Towards a seen player beyond the chase distance, otherwise braking.
     hspeed = steer(hspeed, chase_right, chase_left, DOG_ACCELERATION, DOG_BRAKING, DOG_MAX_SPEED);
     move_horizontally(terrain);

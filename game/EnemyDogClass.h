@@ -62,6 +62,9 @@ class EnemyDog {
 
     // One frame: sight, speed, motion, gravity, the hit test, the sprite.
     void move(const Triangle* terrain, uint32_t triangle_count);
+    // The same frame after the sight test, chasing right, left or neither;
+    // the level checker drives the dog with it.
+    void move_chasing(const Triangle* terrain, bool chase_right, bool chase_left);
     // Animates, then draws; needs a GL context.
     void show(const Triangle* terrain);
     // The animation half of show, for runs without a window.

@@ -48,15 +48,6 @@ void step_exit(GameState* state) {
     }
 }
 
-void move_player(GameState* state, bool draw) {
-    myplayer.move(state->keys, state->terrain, state->triangle_count);
-    if (draw) {
-        myplayer.show(state->mouse_x, state->mouse_y, state->camera.x, state->camera.y);
-    } else {
-        myplayer.animate();
-    }
-}
-
 void move_particles(bool draw) {
     for (Particle& particle : myparticle) {
         if (particle.get_destroyed()) {
@@ -209,6 +200,15 @@ void run_frame(GameState* state, bool draw) {
     if (draw) {
         // Drawn last, over everything: the tiles' open parts are transparent.
         draw_tiles(state->tiles, state->tileset_textures[state->tileset % TILESET_COUNT]);
+    }
+}
+
+void move_player(GameState* state, bool draw) {
+    myplayer.move(state->keys, state->terrain, state->triangle_count);
+    if (draw) {
+        myplayer.show(state->mouse_x, state->mouse_y, state->camera.x, state->camera.y);
+    } else {
+        myplayer.animate();
     }
 }
 

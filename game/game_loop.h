@@ -55,6 +55,10 @@ bool load_game(GameState* state);
 // `draw` is true; without it the same logic runs with no GL context.
 void run_frame(GameState* state, bool draw);
 
+// The player's part of a frame: its move, then its drawing (or, without
+// `draw`, the animation alone). The level checker's search steps it too.
+void move_player(GameState* state, bool draw);
+
 // Handles one event; false once the game is to quit.
 bool handle_event(GameState* state, const SDL_Event& event);
 

@@ -27,6 +27,21 @@ add_test(NAME playthrough_world_loop_script
 set_tests_properties(playthrough_world_loop_script PROPERTIES
   ENVIRONMENT SDL_AUDIODRIVER=dummy
   PASS_REGULAR_EXPRESSION "\n +[0-9]+ +1 +[0-9]+ +213 +0.00 +0.00 +on ground\n$")
+# The playability search on small rooms that each break one rule.
+add_unit_test(test_reach
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_reach.cpp
+  LIBS level_reach room_builder)
+# The shipped rooms are playable: from each start the exit can be reached, no
+# soft-lock, no snag and no place where the dog is stranded. A whole search
+# of a room takes minutes, so these run apart from the quick tests.
+foreach(level 0 1)
+  add_test(NAME level_check_reach_level${level}
+           COMMAND $<TARGET_FILE:level_check> resources/level${level} --reach --snags
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(level_check_reach_level${level} PROPERTIES
+    LABELS slow TIMEOUT 1800
+    FAIL_REGULAR_EXPRESSION "can be stranded|soft-locks: [1-9]|, [1-9][0-9]* paths through solid|exit: unreachable")
+endforeach()
 # Every climbing answer over the shipped rooms, before and after vertical
 # steps became climbable.
 add_unit_test(test_climb_answers

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr uint32_t FALL_LIMIT = 120;
@@ -221,6 +226,42 @@ TEST(Playthrough, TheDogSeesThePlayerAndGivesChase) {
     run.run_until([](const playthrough::Snapshot&) { return false; }, 120);
     EXPECT_GT(run.snapshot().dog_x, pen_dog_x + 40);
     EXPECT_LE(run.snapshot().dog_x, 208 - 16) << "the step out of the pen is too high for it";
+}
+
+std::vector<playthrough::Step> script_from(const char* path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::vector<playthrough::Step> steps;
+    std::string error;
+    EXPECT_TRUE(file && playthrough::parse_script(text.str(), &steps, &error)) << path << error;
+    return steps;
+}
+
+// The level checker's shortest routes, committed beside the rooms: each
+// leaves its room by the exit in the script's last frame, not before.
+TEST(Playthrough, TheCheckersRoutesLeaveEachRoomByItsExit) {
+    const struct {
+        const char* script;
+        uint32_t level;
+        uint32_t next_level;
+    } cases[] = {{"tools/rooms/level0_exit.play", 0, 1}, {"tools/rooms/level1_exit.play", 1, 0}};
+    playthrough::Session& run = session();
+    for (const auto& c : cases) {
+        const std::vector<playthrough::Step> steps = script_from(c.script);
+        ASSERT_FALSE(steps.empty()) << c.script;
+        ASSERT_TRUE(run.start(c.level)) << c.script;
+        uint32_t frames = 0;
+        for (const playthrough::Step& step : steps) {
+            for (uint32_t i = 0; i < step.frames; ++i) {
+                EXPECT_EQ(run.snapshot().level, c.level)
+                    << c.script << ": left at frame " << frames;
+                run.run({1, step.held, i == 0 ? step.pressed : ""});
+                ++frames;
+            }
+        }
+        EXPECT_EQ(run.snapshot().level, c.next_level) << c.script;
+    }
 }
 
 } // namespace

@@ -22,6 +22,8 @@ if(BUILD_BENCHMARKS)
   add_bench(bench_frame_bounds ${BENCH_DIR}/bench_frame_bounds.cpp)
   target_link_libraries(bench_frame_bounds PRIVATE game_logic)
   target_include_directories(bench_frame_bounds PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  add_bench(bench_reach ${BENCH_DIR}/bench_reach.cpp)
+  target_link_libraries(bench_reach PRIVATE level_reach)
   add_bench(bench_fill ${BENCH_DIR}/bench_fill.cpp)
   target_link_libraries(bench_fill PRIVATE editor_logic)
 

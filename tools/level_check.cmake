@@ -1,4 +1,5 @@
-# The level checker for room authors: level_check FILE [--level 0|1] [--preview OUT.png]
+# The level checker for room authors:
+# level_check FILE [--level 0|1] [--preview OUT.png] [--reach [--script OUT.play]] [--snags]
 find_package(ZLIB REQUIRED)
 add_library(level_checker STATIC
             ${CMAKE_CURRENT_LIST_DIR}/level_check/level_check.cpp
@@ -6,8 +7,14 @@ add_library(level_checker STATIC
 target_include_directories(level_checker PUBLIC ${CMAKE_CURRENT_LIST_DIR}/level_check)
 target_link_libraries(level_checker PUBLIC common ZLIB::ZLIB)
 
+# The playability search runs the game's own frame code, so it needs the game.
+add_library(level_reach STATIC
+            ${CMAKE_CURRENT_LIST_DIR}/level_check/reach.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/level_check/reach_preview.cpp)
+target_link_libraries(level_reach PUBLIC level_checker playthrough)
+
 add_executable(level_check ${CMAKE_CURRENT_LIST_DIR}/level_check/main.cpp)
-target_link_libraries(level_check PRIVATE level_checker)
+target_link_libraries(level_check PRIVATE level_reach)
 
 # Where the collision walk and the exact geometry disagree in a room, on the
 # paths the player's box asks about (level_check's --snags uses it).

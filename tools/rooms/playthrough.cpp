@@ -1,6 +1,7 @@
 #include "playthrough.h"
 
 #include "globals.h"
+#include "level_reader.h"
 
 #include <sstream>
 
@@ -27,7 +28,7 @@ SDLKey key_code(char key) {
 
 } // namespace
 
-bool Session::start(uint32_t level) {
+void Session::reset(uint32_t level) {
     game = &shared_state;
     myplayer = Player();
     myenemydog = EnemyDog();
@@ -43,7 +44,20 @@ bool Session::start(uint32_t level) {
     frames = 0;
     game->keys = keys;
     game->level_index = level;
+}
+
+bool Session::start(uint32_t level) {
+    reset(level);
     return change_room(game, level);
+}
+
+bool Session::start_from(const uint8_t* data, size_t size, uint32_t level) {
+    reset(level);
+    ByteSource source;
+    source.data = data;
+    source.size = size;
+    return load_game_level(&source, game->terrain, &game->triangle_count, &game->room_width,
+                           &game->room_height, game->tiles, &game->tileset, level);
 }
 
 void Session::place_player(int x, int y) {
@@ -70,6 +84,11 @@ void Session::press(char key) {
 
 void Session::frame() {
     run_frame(game, false);
+    handle_presses();
+    ++frames;
+}
+
+void Session::handle_presses() {
     for (char key : queued) {
         SDL_Event event = {};
         event.type = SDL_KEYDOWN;
@@ -79,7 +98,6 @@ void Session::frame() {
         handle_event(game, event);
     }
     queued.clear();
-    ++frames;
 }
 
 void Session::run(const Step& step) {
@@ -217,6 +235,15 @@ bool parse_script(const std::string& text, std::vector<Step>* out, std::string* 
                         pressed == "-" ? "" : pressed});
     }
     return true;
+}
+
+std::string format_script(const std::vector<Step>& script) {
+    std::string text;
+    for (const Step& step : script) {
+        text += std::to_string(step.frames) + " " + (step.held.empty() ? "-" : step.held) + " " +
+                (step.pressed.empty() ? "-" : step.pressed) + "\n";
+    }
+    return text;
 }
 
 } // namespace playthrough

@@ -6,6 +6,7 @@
 #include "game_loop.h"
 
 #include <SDL.h>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,6 +43,9 @@ class Session {
     // Resets the player, the dog and the exit and loads `level` as a room
     // change would; false when the level file cannot be read.
     bool start(uint32_t level);
+    // The same for a level file held in memory, played as level `level`
+    // (0 or 1: the start position); a room change still reads resources/.
+    bool start_from(const uint8_t* data, size_t size, uint32_t level);
     // Moves the player to (x, y) with a fresh corner-row cache.
     void place_player(int x, int y);
 
@@ -49,6 +53,9 @@ class Session {
     void release_all();
     // Queues a key press; the game sees it at the end of the next frame.
     void press(char key);
+    // Hands the queued presses to the game's event handling now, as the end
+    // of a frame does.
+    void handle_presses();
     void frame();
     void run(const Step& step);
     std::vector<Snapshot> run_script(const std::vector<Step>& script);
@@ -70,6 +77,8 @@ class Session {
     GameState& state() { return *game; }
 
   private:
+    void reset(uint32_t level);
+
     GameState* game = nullptr;
     uint8_t keys[SDLK_LAST] = {};
     std::vector<char> queued;
@@ -79,5 +88,7 @@ class Session {
 // Text form of a script, one step a line: "FRAMES HELD PRESSED", with "-" for
 // none, e.g. "40 d -" or "1 - w". '#' starts a comment.
 bool parse_script(const std::string& text, std::vector<Step>* out, std::string* error);
+// The same text for a script, one step a line; parse_script reads it back.
+std::string format_script(const std::vector<Step>& script);
 
 } // namespace playthrough

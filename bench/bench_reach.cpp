@@ -1,0 +1,69 @@
+// The level checker's playability search on the shipped rooms, on one core:
+// a whole --reach of each 1280 x 480 room, beside one frame of the player's
+// own movement in the same room, so that the cost per state reads as a
+// number of player frames.
+#include "game_loop.h"
+#include "globals.h"
+#include "playthrough.h"
+#include "reach.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> level_file(int64_t level) {
+    std::ifstream file("resources/level" + std::to_string(level), std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+}
+
+void BM_ReachWholeRoom(benchmark::State& state) {
+    const std::vector<uint8_t> bytes = level_file(state.range(0));
+    level_check::ReachResult reach;
+    for (auto _ : state) {
+        reach = level_check::search_reach(bytes.data(), bytes.size(),
+                                          static_cast<uint32_t>(state.range(0)));
+        benchmark::DoNotOptimize(reach.states);
+    }
+    if (!reach.loaded) {
+        state.SkipWithError("the level file cannot be read (run from the repository root)");
+        return;
+    }
+    state.counters["states"] = static_cast<double>(reach.states);
+    state.counters["us_per_state"] = benchmark::Counter(
+        static_cast<double>(reach.states) * state.iterations(),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_ReachWholeRoom)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+// One frame of the player running and jumping about the start, the unit the
+// search spends per input it tries.
+void BM_PlayerFrame(benchmark::State& state) {
+    const std::vector<uint8_t> bytes = level_file(state.range(0));
+    static playthrough::Session session;
+    if (!session.start_from(bytes.data(), bytes.size(), static_cast<uint32_t>(state.range(0)))) {
+        state.SkipWithError("the level file cannot be read (run from the repository root)");
+        return;
+    }
+    const Player start = myplayer;
+    uint32_t frame = 0;
+    for (auto _ : state) {
+        if (++frame % 120 == 0) {
+            myplayer = start;
+        }
+        session.hold('d', frame % 120 < 60);
+        session.hold('a', frame % 120 >= 60);
+        move_player(&session.state(), false);
+        benchmark::DoNotOptimize(myplayer.get_x());
+    }
+}
+BENCHMARK(BM_PlayerFrame)->Arg(0)->Arg(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

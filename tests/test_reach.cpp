@@ -1,0 +1,247 @@
+// The playability search: small rooms that break one rule each are reported
+// for that reason at that place, and the routes it finds are real ones.
+#include "globals.h"
+#include "level_fixture.h"
+#include "playthrough.h"
+#include "reach.h"
+#include "room_builder.h"
+#include "room_source.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using level_check::ReachResult;
+using level_check::Region;
+
+// Level 1's start (20, 180) drops into a pocket at the west end; from there a
+// corridor too low to jump in (56 pixels) runs east. Low corridors keep the
+// searches small.
+const char* const POCKET = "size 640 480\ntileset cave\noutline\n  0 150   60 150   60 180";
+
+// A shaft 30 wide under a chamber tall enough to jump it, with a ledge on its
+// east wall 100 below the rim, and whatever objects are given beside the exit.
+std::string shaft_room(const std::string& objects) {
+    return std::string(POCKET) +
+           "  260 180   260 120   370 120   370 180   640 180   640 236   330 236   330 340"
+           "  326 340   327 350   330 350   330 440   300 440   300 236   0 236\nend\n" +
+           objects + "exit 620 213\n";
+}
+
+std::vector<uint8_t> built(const std::string& text) {
+    static rooms::RoomSource source;
+    static Room room;
+    rooms::BuildReport report;
+    std::string error;
+    EXPECT_TRUE(rooms::parse_room_source(text, &source, &error)) << error;
+    EXPECT_TRUE(rooms::build_room(source, &room, &report, &error)) << error;
+    return fixture::encoded(room);
+}
+
+ReachResult reach_of(const std::string& text) {
+    const std::vector<uint8_t> bytes = built(text);
+    return level_check::search_reach(bytes.data(), bytes.size(), 1);
+}
+
+bool inside(const Region& region, int32_t x, int32_t y) {
+    return region.left <= x && x <= region.right && region.top <= y && y <= region.bottom;
+}
+
+// The found route, replayed by the playthrough up to the frame before the
+// one in which the exit fires: the exit then fires.
+void expect_route_reaches_exit(const std::string& text, const ReachResult& reach) {
+    const std::vector<uint8_t> bytes = built(text);
+    static playthrough::Session session;
+    ASSERT_TRUE(session.start_from(bytes.data(), bytes.size(), 1));
+    std::vector<playthrough::Step> steps = reach.route;
+    ASSERT_FALSE(steps.empty());
+    if (--steps.back().frames == 0) {
+        steps.pop_back();
+    }
+    uint32_t frames = 0;
+    for (const playthrough::Step& step : steps) {
+        EXPECT_EQ(mygotoroom.step(), EXIT_STAY) << "fired early, before frame " << frames + 1;
+        session.run(step);
+        frames += step.frames;
+    }
+    EXPECT_EQ(frames + 1, reach.exit_frames);
+    EXPECT_NE(mygotoroom.step(), EXIT_STAY)
+        << "at (" << session.snapshot().x << ", " << session.snapshot().y << ")";
+}
+
+TEST(Reach, AnOpenCorridorIsPlayableAndItsRouteReplays) {
+    const std::string room =
+        std::string(POCKET) + "  200 180   200 236   0 236\nend\nexit 70 213\n";
+    const ReachResult reach = reach_of(room);
+    ASSERT_TRUE(reach.loaded);
+    EXPECT_TRUE(reach.complete);
+    ASSERT_TRUE(reach.exit_reachable);
+    EXPECT_TRUE(reach.soft_locks.empty());
+    EXPECT_EQ(reach.exit_level, 0u) << "walking out at the west side";
+    expect_route_reaches_exit(room, reach);
+    // The corridor's far end is covered by the player's box; the space above
+    // the pocket's start box is not all reachable.
+    EXPECT_TRUE(reach.reached.at(190, 200));
+    EXPECT_FALSE(reach.reached.at(150, 100)) << "rock";
+}
+
+TEST(Reach, AnExitBehindAWallTooHighToJumpIsUnreachable) {
+    // A chamber with a 120-pixel wall on its east side: a high jump rises 72.
+    const std::string room = std::string(POCKET) +
+                             "  300 180   300 40   360 40   360 60   640 60   640 116   360 116"
+                             "  360 236   0 236\nend\nexit 620 93\n";
+    const ReachResult reach = reach_of(room);
+    ASSERT_TRUE(reach.loaded);
+    EXPECT_FALSE(reach.exit_reachable);
+    ASSERT_FALSE(reach.unreached.empty());
+    EXPECT_TRUE(inside(reach.unreached[0], 620, 93)) << "the platform beyond the wall";
+    EXPECT_FALSE(reach.reached.at(500, 90));
+}
+
+TEST(Reach, APitWithoutALedgeIsASoftLock) {
+    // A pit 60 wide and 150 deep under a chamber tall enough to jump it.
+    const std::string room = std::string(POCKET) +
+                             "  260 180   260 120   400 120   400 180   640 180   640 236"
+                             "  360 236   360 386   300 386   300 236   0 236\nend\nexit 620 213\n";
+    const ReachResult reach = reach_of(room);
+    ASSERT_TRUE(reach.loaded);
+    ASSERT_TRUE(reach.exit_reachable) << "jumping the pit";
+    expect_route_reaches_exit(room, reach);
+    ASSERT_EQ(reach.soft_locks.size(), 1u);
+    const Region& pit = reach.soft_locks[0];
+    EXPECT_TRUE(inside(pit, 330, 363)) << "standing on the pit's floor";
+    EXPECT_GE(pit.x, 300 - 12);
+    EXPECT_LE(pit.x, 360 + 12);
+    EXPECT_TRUE(reach.soft_locked.at(330, 370));
+    EXPECT_FALSE(reach.soft_locked.at(100, 210)) << "the corridor is not locked";
+}
+
+TEST(Reach, ALedgeThatLeadsNowhereIsASoftLockWhereThePlayerHangs) {
+    // Hanging from the shaft's ledge, neither the pull-up's throw nor letting
+    // go gets the player out.
+    const ReachResult reach = reach_of(shaft_room(""));
+    ASSERT_TRUE(reach.loaded);
+    ASSERT_TRUE(reach.exit_reachable) << "jumping the shaft";
+    ASSERT_EQ(reach.soft_locks.size(), 1u);
+    const Region& shaft = reach.soft_locks[0];
+    ASSERT_TRUE(shaft.hangs);
+    EXPECT_GE(shaft.hanging_x - 12, 300) << "inside the shaft";
+    EXPECT_LE(shaft.hanging_x + 12, 330);
+    const int32_t top_corner_y = shaft.hanging_y - 23;
+    EXPECT_GE(top_corner_y, 340 - 4) << "the top corner rests just above the ledge";
+    EXPECT_LE(top_corner_y, 340);
+}
+
+TEST(Reach, ADogThatDropsWhereThePlayerCannotFollowCanBeStranded) {
+    // East of x 400 the floor drops 10 pixels, one more than the dog climbs,
+    // into a tunnel 40 high: room for the dog, not for the player.
+    const std::string room = std::string(POCKET) +
+                             "  400 180   400 206   640 206   640 246   400 246   400 236"
+                             "  0 236\nend\ndog 300 223\nexit 70 213\n";
+    const ReachResult reach = reach_of(room);
+    ASSERT_TRUE(reach.loaded);
+    ASSERT_TRUE(reach.has_dog);
+    EXPECT_TRUE(reach.soft_locks.empty());
+    ASSERT_EQ(reach.dog_strandings.size(), 1u);
+    EXPECT_TRUE(inside(reach.dog_strandings[0], 500, 233)) << "in the tunnel";
+    EXPECT_TRUE(reach.dog_reached.at(500, 233));
+    EXPECT_FALSE(reach.reached.at(500, 233));
+}
+
+TEST(Reach, ADogOnThePlayersFloorCannotBeStranded) {
+    const std::string room =
+        std::string(POCKET) + "  400 180   400 236   0 236\nend\ndog 300 223\nexit 70 213\n";
+    const ReachResult reach = reach_of(room);
+    ASSERT_TRUE(reach.has_dog);
+    EXPECT_TRUE(reach.dog_strandings.empty());
+    EXPECT_GT(reach.dog_reached_percent, 35.0) << "its whole floor";
+}
+
+bool same_regions(const std::vector<Region>& a, const std::vector<Region>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Region& p, const Region& q) {
+        return p.x == q.x && p.y == q.y && p.left == q.left && p.right == q.right &&
+               p.top == q.top && p.bottom == q.bottom && p.size == q.size && p.how == q.how;
+    });
+}
+
+// Skipping held keys that give a speed already tried finds exactly what
+// trying every combination finds: states, route, soft-locks, reach.
+TEST(Reach, TryingOnlyNewSpeedsFindsWhatEveryKeyCombinationFinds) {
+    // A shaft with a ledge, a soft-lock, a dog and an exit: every part of the
+    // search has something to find.
+    const std::string rooms[] = {shaft_room("dog 100 223\n")};
+    for (const std::string& room : rooms) {
+        const std::vector<uint8_t> bytes = built(room);
+        const ReachResult quick = level_check::search_reach(bytes.data(), bytes.size(), 1);
+        const ReachResult every =
+            level_check::search_reach(bytes.data(), bytes.size(), 1, level_check::ReachProgress(),
+                                      level_check::HeldKeys::EveryCombination);
+        EXPECT_EQ(quick.states, every.states);
+        EXPECT_EQ(quick.exit_frames, every.exit_frames);
+        EXPECT_EQ(playthrough::format_script(quick.route), playthrough::format_script(every.route));
+        EXPECT_TRUE(same_regions(quick.soft_locks, every.soft_locks));
+        EXPECT_TRUE(same_regions(quick.unreached, every.unreached));
+        EXPECT_EQ(quick.reached.cells, every.reached.cells);
+        EXPECT_EQ(quick.soft_locked.cells, every.soft_locked.cells);
+        EXPECT_TRUE(same_regions(quick.dog_strandings, every.dog_strandings));
+    }
+}
+
+void set_row(Room* room, uint32_t row, uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2,
+             uint32_t x3, uint32_t y3) {
+    fixture::set_vertices(room->terrain, row, x1, y1, x2, y2, x3, y3);
+    room->triangle_count = std::max(room->triangle_count, row + 1);
+}
+
+// A corridor whose two halves meet at x 320, where the east half has a
+// vertex in the middle of the shared line: no whole edge is shared, so the
+// walk cannot cross what is open space.
+TEST(Snags, AVertexInTheMiddleOfAnEdgeIsARefusedOpenPathThere) {
+    static Room room;
+    room = Room();
+    room.room_width = 640;
+    room.room_height = 480;
+    set_row(&room, 1, 0, 100, 320, 100, 0, 236);
+    set_row(&room, 2, 320, 100, 320, 236, 0, 236);
+    set_row(&room, 3, 320, 100, 640, 100, 320, 168);
+    set_row(&room, 4, 320, 168, 640, 100, 640, 236);
+    set_row(&room, 5, 320, 168, 640, 236, 320, 236);
+    const std::vector<uint8_t> bytes = fixture::encoded(room);
+    const level_check::SnagPlaces snags = level_check::find_snag_places(bytes.data(), bytes.size());
+    ASSERT_TRUE(snags.loaded);
+    EXPECT_GT(snags.moves, 0u);
+    EXPECT_GT(snags.refused_open, 0u);
+    EXPECT_EQ(snags.through_solid, 0u);
+    ASSERT_EQ(snags.refused.size(), 1u) << "one place";
+    const Region& seam = snags.refused[0];
+    EXPECT_GE(seam.left, 320 - 1);
+    EXPECT_LE(seam.right, 320 + 1);
+    EXPECT_GE(seam.top, 100);
+    EXPECT_LE(seam.bottom, 236);
+    EXPECT_NE(seam.how.find("corner"), std::string::npos) << seam.how;
+}
+
+TEST(Snags, AWellMadeRoomHasNone) {
+    const std::vector<uint8_t> bytes =
+        built(std::string(POCKET) + "  200 180   200 236   0 236\nend\nexit 70 213\n");
+    const level_check::SnagPlaces snags = level_check::find_snag_places(bytes.data(), bytes.size());
+    ASSERT_TRUE(snags.loaded);
+    EXPECT_GT(snags.probes, 0u);
+    EXPECT_EQ(snags.refused_open, 0u);
+    EXPECT_EQ(snags.through_solid, 0u);
+}
+
+TEST(Reach, AFileTheGameRefusesReachesNothing) {
+    const std::vector<uint8_t> bytes = {1, 2, 3};
+    EXPECT_FALSE(level_check::search_reach(bytes.data(), bytes.size(), 1).loaded);
+    const std::vector<uint8_t> room =
+        built(std::string(POCKET) + "  200 180   200 236   0 236\nend\n");
+    EXPECT_FALSE(level_check::search_reach(room.data(), room.size(), 2).loaded) << "no level 2";
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+// Proves a room playable: searches every state the player can get into from
+// the level's start, with the game's own frame code on every input a player
+// can give each frame, and the same for the dog while it chases. Used by
+// level_check --reach and by the tests.
+#pragma once
+
+#include "playthrough.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace level_check {
+
+// Where a group of states (or pixels) lies: one position in it, the box
+// around all of them and how many there are.
+struct Region {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    size_t size = 0;
+    // How the example state stands: "standing", "in the air", "hanging".
+    std::string how;
+    // The first hanging state among them, if any: a ledge that leads nowhere.
+    bool hangs = false;
+    int32_t hanging_x = 0;
+    int32_t hanging_y = 0;
+    // Which of the grouped things the example is.
+    size_t example = 0;
+};
+
+// One flag per room pixel, row by row.
+struct Mask {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> cells;
+    bool at(int64_t x, int64_t y) const {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               cells[static_cast<size_t>(y) * width + static_cast<size_t>(x)] != 0;
+    }
+};
+
+struct ReachResult {
+    // False when the game refuses the file: nothing else is filled in.
+    bool loaded = false;
+    // False when the search stopped at its state limit.
+    bool complete = true;
+    size_t states = 0;
+
+    bool exit_reachable = false;
+    // The frame, counted from the first, in which the exit fires.
+    uint32_t exit_frames = 0;
+    uint32_t exit_level = 0;
+    // The inputs of those frames, for the playthrough tool.
+    std::vector<playthrough::Step> route;
+    // The player's position after each frame of the route, the start first.
+    std::vector<std::pair<int32_t, int32_t>> route_positions;
+
+    // Reachable states from which the exit can never fire, grouped by place;
+    // the example of each is the first such state the search met.
+    std::vector<Region> soft_locks;
+    // Open-space pixels no reachable state's box ever covers.
+    double unreached_percent = 0;
+    size_t open_pixels = 0;
+    std::vector<Region> unreached;
+    Mask reached;
+    Mask soft_locked;
+
+    bool has_dog = false;
+    double dog_reached_percent = 0;
+    // Dog states from which its centre can never again be where the
+    // player's box can be.
+    std::vector<Region> dog_strandings;
+    Mask dog_reached;
+};
+
+// Called now and then while the search runs: the frame it has got to and
+// the states found so far.
+using ReachProgress = std::function<void(uint32_t frame, size_t states)>;
+
+// level_index 0 or 1 (the start position). Uses the game's globals (the
+// player, the dog, the exit) and leaves them as the search last set them.
+// How the search tries the held keys: every combination, or (the default,
+// which finds exactly the same) only those that give a new speed, since the
+// held keys change nothing but the speed.
+enum class HeldKeys { EveryCombination, NewSpeedsOnly };
+
+ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
+                         const ReachProgress& progress = ReachProgress(),
+                         HeldKeys held_keys = HeldKeys::NewSpeedsOnly);
+
+// Where the collision walk refuses a path that lies in the open space (the
+// player would snag on nothing or hang in mid-air) and where it lets one
+// through rock, on every one-pixel move and four-pixel probe of the player's
+// box corners across the room, grouped by place. Each region's example is
+// its first sampled path, told in `how`.
+struct SnagPlaces {
+    bool loaded = false;
+    uint64_t positions = 0;
+    uint64_t moves = 0;
+    uint64_t probes = 0;
+    uint64_t refused_open = 0;
+    uint64_t through_solid = 0;
+    std::vector<Region> refused;
+    std::vector<Region> through;
+    // Every snag's corner point, for the preview.
+    std::vector<std::pair<int32_t, int32_t>> refused_points;
+    std::vector<std::pair<int32_t, int32_t>> through_points;
+};
+SnagPlaces find_snag_places(const uint8_t* data, size_t size);
+
+// The state limit of the search; beyond it the search stops incomplete.
+constexpr size_t REACH_STATE_LIMIT = 40000000;
+// Speeds are merged on this grid: states whose speeds round to the same
+// multiple of it count as one.
+constexpr double REACH_SPEED_GRID = 0.2;
+
+} // namespace level_check
