@@ -66,7 +66,7 @@ void bm_editor_frame(benchmark::State& bench_state, const EditorState* start, ui
 void bm_room_layers(benchmark::State& bench_state, const EditorState* start) {
     state = *start;
     for (auto _ : bench_state) {
-        draw_room_layers(state, textures);
+        draw_room_layers(state, &textures);
         glFinish();
     }
 }
@@ -89,7 +89,7 @@ void draw_part(Part part) {
         draw_terrain(room.terrain, room.triangle_count);
         break;
     case Part::Tiles:
-        draw_tiles(room.tiles, textures.tilesets, room.tileset);
+        draw_every_tile(room.tiles, textures.tilesets, room.tileset);
         break;
     case Part::Objects:
         for (const RoomObject& object : room.objects) {

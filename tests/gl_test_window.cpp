@@ -20,6 +20,10 @@ std::ostream& operator<<(std::ostream& out, const Rgba& colour) {
                << int(colour.a) << ")";
 }
 
+std::ostream& operator<<(std::ostream& out, TileWay way) {
+    return out << (way == TileWay::EveryTile ? "every tile" : "tile layer");
+}
+
 bool near_colour(const Rgba& actual, const Rgba& expected, int tolerance) {
     return std::abs(actual.r - expected.r) <= tolerance &&
            std::abs(actual.g - expected.g) <= tolerance &&

@@ -71,6 +71,12 @@ void fill_test_tiles(TileColumn* tiles);
 // whole against its code's colour (codes above 63 as code 63).
 void expect_tiles_seen(const TileColumn* tiles, int camera_x, int camera_y, int variant);
 
+// The two ways of drawing the tile layer, which must leave the same pixels:
+// every cell one by one (the reference), and the layer kept between frames.
+enum class TileWay { EveryTile, Layer };
+constexpr TileWay TILE_WAYS[] = {TileWay::EveryTile, TileWay::Layer};
+std::ostream& operator<<(std::ostream& out, TileWay way);
+
 // Opens the 640 x 480 OpenGL window on $DISPLAY and runs OpenGL_init;
 // false when there is no display or no window.
 bool open_test_window();
