@@ -17,3 +17,8 @@ if(BUILD_BENCHMARKS)
   target_include_directories(bench_tile_layer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(bench_tile_layer PRIVATE graphics_game GTest::gtest benchmark::benchmark)
 endif()
+
+# The tile layer as the game draws it against every cell drawn one by one,
+# and a drawn frame whose view scrolls.
+add_unit_test(test_tile_layer_game DISPLAY SOURCES test_tile_layer_game.cpp gl_test_window.cpp
+              LIBS game_logic)
