@@ -1,13 +1,11 @@
 // What the whole-frame benchmarks share: the program's window, opened as the
-// programs open it, and times in wall-clock milliseconds, since the renderer
-// draws on threads of its own.
+// programs open it.
 #pragma once
 
 #include "graphic_functions.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 
@@ -26,16 +24,6 @@ inline bool open_frame_window() {
     }
     OpenGL_init();
     return true;
-}
-
-// Names the renderer in the report, since the figures depend on it.
-inline void report_renderer() {
-    benchmark::AddCustomContext("gl_renderer",
-                                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-}
-
-inline void time_in_frames(benchmark::internal::Benchmark* benchmark) {
-    benchmark->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace bench

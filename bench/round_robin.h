@@ -2,7 +2,10 @@
 // variant once, in turn, on the same input, and a variant's figure is the
 // median over the rounds of its time divided by the reference's time in the
 // same round. The machine is shared and its load drifts; a ratio taken
-// within one round sees the same load for both sides.
+// within one round sees the same load for both sides. Times are wall-clock;
+// with BENCH_CPU_CLOCK set in the environment they are the process's
+// processor time instead, steadier on a busy machine but blind to what the X
+// server does for the process.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +25,9 @@ struct Variant {
     std::function<void()> start;
     // One timed piece of work (a frame, a batch of queries).
     std::function<void()> work;
+    // How many times as often as the others a turn calls work(), so that a
+    // short piece of work still takes long enough to time well.
+    int weight = 1;
 };
 
 struct VariantFigures {
@@ -42,7 +48,7 @@ inline double median_of(std::vector<double> values) {
 }
 
 // Runs `rounds` rounds; in each, every variant does start() and then
-// `repeats` timed work() calls. The time is per work() call; the ratio is
+// `repeats` (times its weight) timed work() calls. The time is per work() call; the ratio is
 // against variants[reference] in the same round. The order of the variants
 // turns by one each round, so none always runs right after another.
 inline std::vector<VariantFigures> run_round_robin(const std::vector<Variant>& variants,
@@ -60,11 +66,12 @@ inline std::vector<VariantFigures> run_round_robin(const std::vector<Variant>& v
         for (size_t turn = 0; turn < count; ++turn) {
             const size_t index = (turn + static_cast<size_t>(round)) % count;
             variants[index].start();
+            const int calls = repeats * variants[index].weight;
             const double begin = now();
-            for (int repeat = 0; repeat < repeats; ++repeat) {
+            for (int call = 0; call < calls; ++call) {
                 variants[index].work();
             }
-            this_round[index] = (now() - begin) / repeats;
+            this_round[index] = (now() - begin) / calls;
         }
         for (size_t index = 0; index < count; ++index) {
             seconds[index].push_back(this_round[index]);
