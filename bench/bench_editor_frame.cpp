@@ -101,18 +101,6 @@ void layers_drawn(bool every_tile) {
     glFinish();
 }
 
-uint64_t picture_hash() {
-    static std::vector<uint8_t> pixels(WINDOW_WIDTH * WINDOW_HEIGHT * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    uint64_t hash = 1469598103934665603ull;
-    for (uint8_t byte : pixels) {
-        hash = (hash ^ byte) * 1099511628211ull;
-    }
-    return hash;
-}
-
 // The room drawn both ways after every frame of the scene; the number of
 // frames whose pictures differ.
 int frames_that_differ(const Scene& scene) {
@@ -121,9 +109,9 @@ int frames_that_differ(const Scene& scene) {
     for (int frame = 0; frame < FRAMES; ++frame) {
         editor_frame_drawn(scene, false);
         layers_drawn(true);
-        const uint64_t reference = picture_hash();
+        const uint64_t reference = bench::picture_hash();
         layers_drawn(false);
-        differing += picture_hash() == reference ? 0 : 1;
+        differing += bench::picture_hash() == reference ? 0 : 1;
     }
     return differing;
 }
@@ -148,30 +136,10 @@ std::vector<bench::Variant> variants(const Scene& scene) {
     };
 }
 
-const char* option(int argc, char** argv, const char* name) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0) {
-            return argv[i + 1];
-        }
-    }
-    return nullptr;
-}
-
-std::string renderer_threads() {
-    const char* threads = std::getenv("LP_NUM_THREADS");
-    if (threads == nullptr) {
-        return "default renderer threads";
-    }
-    return std::string("LP_NUM_THREADS=") + threads +
-           (std::strcmp(threads, "0") == 0 ? " (one thread)" : "");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* rounds_option = option(argc, argv, "--rounds");
-    const int rounds =
-        rounds_option == nullptr ? DEFAULT_ROUNDS : std::max(1, std::atoi(rounds_option));
+    const int rounds = bench::rounds_option(argc, argv, DEFAULT_ROUNDS);
     if (!bench::open_frame_window()) {
         return 1;
     }
@@ -181,7 +149,7 @@ int main(int argc, char** argv) {
     }
     make_full_room_state();
     std::printf("renderer: %s, %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                renderer_threads().c_str());
+                bench::renderer_threads().c_str());
     int status = 0;
     for (const Scene& scene : SCENES) {
         const int differing = frames_that_differ(scene);
@@ -190,7 +158,7 @@ int main(int argc, char** argv) {
         status = differing == 0 ? status : 1;
         char title[200];
         std::snprintf(title, sizeof title, "editor, %s, %s: %d rounds of %d frames", scene.name,
-                      renderer_threads().c_str(), rounds, FRAMES);
+                      bench::renderer_threads().c_str(), rounds, FRAMES);
         bench::print_figures(stdout, title,
                              bench::run_round_robin(variants(scene), 0, rounds, FRAMES),
                              "the first", 1e-3, "ms");

@@ -108,19 +108,6 @@ void clear_and_swap() {
     drain_events();
 }
 
-// A hash of the back buffer as the frame left it, before the swap.
-uint64_t picture_hash() {
-    static std::vector<uint8_t> pixels(WINDOW_WIDTH * WINDOW_HEIGHT * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    uint64_t hash = 1469598103934665603ull;
-    for (uint8_t byte : pixels) {
-        hash = (hash ^ byte) * 1099511628211ull;
-    }
-    return hash;
-}
-
 // Draws every frame of the scene both ways; the number of frames whose
 // pictures differ.
 int frames_that_differ(const Scene& scene) {
@@ -130,7 +117,7 @@ int frames_that_differ(const Scene& scene) {
         state.every_tile = every_tile;
         for (int frame = 0; frame < SCENE_FRAMES; ++frame) {
             run_frame(&state, true);
-            const uint64_t hash = picture_hash();
+            const uint64_t hash = bench::picture_hash();
             if (every_tile) {
                 reference.push_back(hash);
             } else if (hash != reference[frame]) {
@@ -166,15 +153,6 @@ std::vector<bench::Variant> variants(const Scene& scene) {
     };
 }
 
-const char* option(int argc, char** argv, const char* name) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0) {
-            return argv[i + 1];
-        }
-    }
-    return nullptr;
-}
-
 // The reference and the variants whose names hold `filter`.
 std::vector<bench::Variant> chosen(std::vector<bench::Variant> all, const char* filter) {
     std::vector<bench::Variant> kept = {all[0]};
@@ -186,22 +164,11 @@ std::vector<bench::Variant> chosen(std::vector<bench::Variant> all, const char* 
     return kept;
 }
 
-std::string renderer_threads() {
-    const char* threads = std::getenv("LP_NUM_THREADS");
-    if (threads == nullptr) {
-        return "default renderer threads";
-    }
-    return std::string("LP_NUM_THREADS=") + threads +
-           (std::strcmp(threads, "0") == 0 ? " (one thread)" : "");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* rounds_option = option(argc, argv, "--rounds");
-    const int rounds =
-        rounds_option == nullptr ? DEFAULT_ROUNDS : std::max(1, std::atoi(rounds_option));
-    const char* filter = option(argc, argv, "--only");
+    const int rounds = bench::rounds_option(argc, argv, DEFAULT_ROUNDS);
+    const char* filter = bench::option(argc, argv, "--only");
     if (!bench::open_frame_window()) {
         return 1;
     }
@@ -211,7 +178,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("renderer: %s, %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                renderer_threads().c_str());
+                bench::renderer_threads().c_str());
     // The player runs right from the level's start.
     keys[SDLK_d] = 1;
     static Scene scenes[2];
@@ -233,7 +200,7 @@ int main(int argc, char** argv) {
             bench::run_round_robin(chosen(variants(scene), filter), 0, rounds, SCENE_FRAMES);
         char title[160];
         std::snprintf(title, sizeof title, "game, %s, %s: %d rounds of %d frames", scene.name,
-                      renderer_threads().c_str(), rounds, SCENE_FRAMES);
+                      bench::renderer_threads().c_str(), rounds, SCENE_FRAMES);
         bench::print_figures(stdout, title, figures, "the first", 1e-3, "ms");
     }
     SDL_Quit();

@@ -2,6 +2,7 @@
 // layer kept between frames, over the same random background: the two
 // framebuffers must be equal byte for byte. Then a whole drawn frame whose
 // view scrolls: the characters stand where the frame's own view puts them.
+#include "fixtures/game/fresh_state.h"
 #include "fixtures/game/grid_room.h"
 #include "fixtures/game/player_harness.h"
 #include "gl_test_window.h"
@@ -200,20 +201,11 @@ class ScrollingFrame : public GlWindowTest {
         const Room& room = grid_room::built_once([](Room* built) {
             grid_room::build(built, {0, 1280}, {0, 400}, {"."});
         });
-        state = std::make_unique<GameState>();
-        std::memcpy(state->terrain, room.terrain, sizeof room.terrain);
-        state->triangle_count = room.triangle_count;
-        state->room_width = room.room_width;
+        state = state_with(room, keys);
+        // Higher than the open space, so the view can follow a fall.
         state->room_height = 960;
         state->tileset_textures[0] = tileset;
         state->tileset_textures[1] = tileset;
-        state->keys = keys.get();
-        myplayer = Player();
-        myenemydog = EnemyDog();
-        mygotoroom = GoToRoom();
-        for (Particle& particle : myparticle) {
-            particle = Particle();
-        }
     }
     void TearDown() override {
         free_tile_layer(&state->tile_layer);
