@@ -1,9 +1,11 @@
 // The terrain's hot paths on the shipped rooms and on a full 599-triangle
 // room: the point test, the corner lookup, and the collision walk beside the
-// straightforward answer of scanning every triangle, measured in one run.
+// straightforward answer of scanning every triangle, measured in one run;
+// and the walk as it was before its exact fallback, beside it.
 #include "bench_rooms.h"
 #include "round_robin.h"
 #include "terrain_functions.h"
+#include "walk_before.h"
 
 #include <benchmark/benchmark.h>
 
@@ -190,19 +192,30 @@ void bm_set_triangles(benchmark::State& state, const BenchRoom* bench_room) {
     count_items(state, bench_room->step_count);
 }
 
+using MovingWalk = bool (*)(const Triangle*, uint32_t, uint32_t, uint32_t, uint32_t, int32_t*,
+                            int8_t);
+
 // can_move's four corner walks from the cached rows, on a scratch copy.
-bool walk_step(const Room& room, const Step& step) {
+template <MovingWalk Walk> bool corner_walks(const Room& room, const Step& step) {
     int32_t scratch[CORNERS];
     std::memcpy(scratch, step.rows, sizeof scratch);
     for (int8_t corner = 0; corner < CORNERS; ++corner) {
-        if (!place_free(room.terrain, static_cast<uint32_t>(step.from_x[corner]),
-                        static_cast<uint32_t>(step.from_y[corner]),
-                        static_cast<uint32_t>(step.to_x[corner]),
-                        static_cast<uint32_t>(step.to_y[corner]), scratch, corner)) {
+        if (!Walk(room.terrain, static_cast<uint32_t>(step.from_x[corner]),
+                  static_cast<uint32_t>(step.from_y[corner]),
+                  static_cast<uint32_t>(step.to_x[corner]),
+                  static_cast<uint32_t>(step.to_y[corner]), scratch, corner)) {
             return false;
         }
     }
     return true;
+}
+
+bool walk_step(const Room& room, const Step& step) {
+    return corner_walks<place_free>(room, step);
+}
+
+bool walk_step_before(const Room& room, const Step& step) {
+    return corner_walks<walk_before::place_free>(room, step);
 }
 
 // The straightforward answer: every corner's target lies in some triangle.
@@ -218,6 +231,10 @@ bool scan_step(const Room& room, const Step& step) {
 
 bool walk_path(const Room& room, const Path& path) {
     return place_free(room.terrain, path.x0, path.y0, path.x1, path.y1, path.row);
+}
+
+bool walk_path_before(const Room& room, const Path& path) {
+    return walk_before::place_free(room.terrain, path.x0, path.y0, path.x1, path.y1, path.row);
 }
 
 // The straightforward answer: every pixel sampled along the path, and the
@@ -284,6 +301,8 @@ void register_room(const BenchRoom* bench_room) {
     benchmark::RegisterBenchmark(name, bm_set_triangles, bench_room);
     std::snprintf(name, sizeof name, "step_walk/%s", bench_room->name);
     benchmark::RegisterBenchmark(name, bm_steps<walk_step>, bench_room);
+    std::snprintf(name, sizeof name, "step_walk_before/%s", bench_room->name);
+    benchmark::RegisterBenchmark(name, bm_steps<walk_step_before>, bench_room);
     std::snprintf(name, sizeof name, "step_scan/%s", bench_room->name);
     benchmark::RegisterBenchmark(name, bm_steps<scan_step>, bench_room);
     std::printf("%s: %u triangles, %d steps agree %.4f\n", bench_room->name,
@@ -293,6 +312,9 @@ void register_room(const BenchRoom* bench_room) {
     for (int kind = 0; kind < PATH_KINDS; ++kind) {
         std::snprintf(name, sizeof name, "path_walk/%s/%d", bench_room->name, PATH_LENGTHS[kind]);
         benchmark::RegisterBenchmark(name, bm_paths<walk_path>, bench_room, kind);
+        std::snprintf(name, sizeof name, "path_walk_before/%s/%d", bench_room->name,
+                      PATH_LENGTHS[kind]);
+        benchmark::RegisterBenchmark(name, bm_paths<walk_path_before>, bench_room, kind);
         std::snprintf(name, sizeof name, "path_scan/%s/%d", bench_room->name, PATH_LENGTHS[kind]);
         benchmark::RegisterBenchmark(name, bm_paths<scan_path>, bench_room, kind);
         std::printf("%s: %d paths of %d px agree %.4f\n", bench_room->name,

@@ -1,5 +1,6 @@
 #include "terrain_functions.h"
 
+#include "exact_geometry.h"
 #include "gmath.h"
 
 #include <cmath>
@@ -159,14 +160,62 @@ Point nudge_into_triangle(const Triangle* terrain, uint32_t row, Point p) {
     return p;
 }
 
-bool walk(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind,
-          int32_t* recorded_row) {
-    if (kind != WalkKind::Sight && t.x <= LEFT_MARGIN) {
-        return false;
+// Rows the exact search below has reached, one bit a row.
+struct RowSet {
+    uint64_t bits[(TERRAIN_ROWS + 63) / 64] = {};
+    bool insert(uint32_t row) {
+        const uint64_t bit = uint64_t(1) << (row % 64);
+        const bool fresh = (bits[row / 64] & bit) == 0;
+        bits[row / 64] |= bit;
+        return fresh;
     }
-    if (row >= TERRAIN_ROWS) {
-        return false;
+};
+
+bool pieces_touch(const SegmentPiece& a, const SegmentPiece& b) {
+    return compare_parameters(a.first, b.last) <= 0 && compare_parameters(b.first, a.last) <= 0;
+}
+
+// Following the crossings misses paths that run along an edge, pass exactly
+// through a vertex, or leave a start row that holds the start only on its
+// boundary. This settles them exactly: the path is free when pieces of it in
+// closed triangles, each reached from the start row across a listed
+// neighbour whose piece touches its own, reach the target. Every row is
+// looked at once; on success the row holding the target is returned.
+uint32_t cover_by_linked_rows(const Triangle* terrain, Point s, Point t, uint32_t start_row) {
+    const SegmentParameter at_target = {1, 1};
+    SegmentPiece piece;
+    if (!segment_piece_in_triangle(terrain[start_row], s.x, s.y, t.x, t.y, &piece) ||
+        piece.first.num != 0) {
+        return 0;
     }
+    uint16_t pending[TERRAIN_ROWS];
+    uint32_t pending_count = 0;
+    RowSet reached;
+    reached.insert(start_row);
+    pending[pending_count++] = static_cast<uint16_t>(start_row);
+    while (pending_count > 0) {
+        const uint32_t row = pending[--pending_count];
+        segment_piece_in_triangle(terrain[row], s.x, s.y, t.x, t.y, &piece);
+        if (compare_parameters(piece.last, at_target) == 0) {
+            return row;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t n = terrain[row][NEIGHBOUR_WORD + k];
+            SegmentPiece next;
+            if (n != 0 && n < TERRAIN_ROWS &&
+                segment_piece_in_triangle(terrain[n], s.x, s.y, t.x, t.y, &next) &&
+                pieces_touch(piece, next) && reached.insert(n)) {
+                pending[pending_count++] = static_cast<uint16_t>(n);
+            }
+        }
+    }
+    return 0;
+}
+
+// Follows the path's crossings from triangle to triangle; false where a
+// crossing is missed or meets a wall.
+bool follow_crossings(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind,
+                      int32_t* recorded_row) {
     for (int step = 0; step < MAX_WALK_STEPS; ++step) {
         if (in_triangle(terrain, row, t.x, t.y)) {
             return true;
@@ -198,8 +247,31 @@ bool walk(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind
     return false;
 }
 
+bool walk(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind,
+          int32_t* recorded_row) {
+    if (kind != WalkKind::Sight && t.x <= LEFT_MARGIN) {
+        return false;
+    }
+    if (row >= TERRAIN_ROWS) {
+        return false;
+    }
+    if (follow_crossings(terrain, s, t, row, kind, recorded_row)) {
+        return true;
+    }
+    const uint32_t holding_target = cover_by_linked_rows(terrain, s, t, row);
+    if (holding_target == 0) {
+        return false;
+    }
+    if (recorded_row != nullptr) {
+        *recorded_row = static_cast<int32_t>(holding_target);
+    }
+    return true;
+}
+
 } // namespace
 
+// A wrapped coordinate (2^31 and above, from a corner left of or above the
+// room) stays a large unsigned number here, never a negative one.
 bool in_triangle(const Triangle* terrain, uint32_t row, uint32_t x, uint32_t y) {
     const uint32_t* t = terrain[row];
     const uint32_t all = t[0] | t[1] | t[2] | t[3] | t[4] | t[5] | x | y;

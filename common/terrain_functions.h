@@ -7,7 +7,10 @@
 #include <cstdint>
 
 // Point (x, y) inside triangle `row` or on its boundary. Exact integer test;
-// defined for every 32-bit input.
+// defined for every 32-bit input. Coordinates of 2^31 and above (a corner
+// left of or above the room, wrapped round) are taken as the large unsigned
+// numbers they are, not as negative signed ones: such a point lies far right
+// of or below the room.
 bool in_triangle(const Triangle* terrain, uint32_t row, uint32_t x, uint32_t y);
 
 // Both points are vertices of triangle `row` (one vertex given twice counts).

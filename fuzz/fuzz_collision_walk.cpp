@@ -1,7 +1,9 @@
 // Small random meshes and queries for the collision walk. Every query must
 // end (the fuzzer's timeout catches a walk that does not), must keep the rows
 // it records inside the Terrain, and must agree with the plain point test
-// where the answer is certain.
+// where the answer is certain: a path that pieces in closed triangles,
+// linked from the start row through the neighbour words, cover is free (the
+// exact answer; the walk must never refuse it, whatever its crossings do).
 //
 // Input layout, each missing byte read as 0:
 //   point count (3 + b % 14), then x and y bytes per point (x * 5, y * 4);
@@ -9,6 +11,7 @@
 //   neighbour mode: even = as the level writer computes them and the reader
 //   checks them, odd = three raw words per row, each below the row count;
 //   then queries of eight bytes until the input ends (see run_query).
+#include "exact_geometry.h"
 #include "level_file.h"
 #include "room.h"
 #include "terrain_functions.h"
@@ -171,6 +174,11 @@ void run_query(Input* input) {
         check(!probe && !moving, "the left margin is never free");
     } else if (in_triangle(room.terrain, static_cast<uint32_t>(row), target.x, target.y)) {
         check(probe && moving && sight, "a target in the start row is free");
+    }
+    if (row != 0 && segment_in_linked_space(room.terrain, room.triangle_count, start.x, start.y,
+                                            target.x, target.y, static_cast<uint32_t>(row))) {
+        check(sight, "a path the linked triangles cover is in sight");
+        check(target.x <= 3 || (probe && moving), "a path the linked triangles cover is free");
     }
     check_corner_lookup(start, w, h);
 }

@@ -140,6 +140,11 @@ differ_percent() {
     awk -v n="${count%% *}" -v format="${3:-%d}" 'BEGIN { printf format, n * 100 / (640 * 480) }'
 }
 
+# share_of COLOUR PNG: the percentage of the screen in exactly that colour.
+share_of() {
+    convert "$2" -fill white -opaque "$1" -fill black +opaque white -format '%[fx:round(mean*100)]' info:
+}
+
 # screenshot PNG_FILE: the whole screen.
 screenshot() {
     xwd -root -silent | convert xwd:- "png:$1"

@@ -136,6 +136,39 @@ TEST(Playthrough, ThePitCanBeClimbedOutOf) {
     EXPECT_LE(run.snapshot().y, 293) << "on the ground east of the pit, not in it";
 }
 
+// The pit's west wall ends at (528, 372), where the tunnel's ceiling begins.
+// Walking back into the pit from the east, the top-left corner slides down
+// that wall and past its bottom corner; the tunnel below is open, so the
+// player falls on to the floor instead of hanging under the corner.
+TEST(Playthrough, WalkingBackIntoThePitFallsPastTheBottomOfItsWestWall) {
+    playthrough::Session& run = session();
+    ASSERT_TRUE(run.start(1));
+    land(&run);
+    ASSERT_TRUE(run.walk_to(490, 8, WALK_LIMIT)) << "x " << run.snapshot().x;
+    run.hold('w', true);
+    run.hold('d', true);
+    run.press('w');
+    ASSERT_TRUE(run.run_until(
+        [](const playthrough::Snapshot& s) { return s.x > 592 + 12 && standing(s); }, 120));
+    ASSERT_EQ(run.snapshot().y, 293) << "across the pit, on the upper route";
+
+    run.release_all();
+    run.hold('a', true);
+    bool hung = false;
+    bool stopped_in_the_pit = false;
+    run.run_until(
+        [&](const playthrough::Snapshot& s) {
+            hung = hung || s.hanging_left || s.hanging_right;
+            stopped_in_the_pit = stopped_in_the_pit || (s.y > 293 && s.y < 437 && s.vspeed == 0);
+            return s.x < 528 - 12 - 40;
+        },
+        240);
+    EXPECT_FALSE(hung) << "hanging at (" << run.snapshot().x << ", " << run.snapshot().y << ")";
+    EXPECT_FALSE(stopped_in_the_pit) << "the fall stopped in mid-air";
+    EXPECT_EQ(run.snapshot().y, 437) << "on the tunnel floor";
+    EXPECT_LT(run.snapshot().x, 528 - 12 - 40) << "walking on west along the tunnel";
+}
+
 struct StepCase {
     const char* name;
     uint32_t level;

@@ -606,6 +606,11 @@ TEST(GameSoakFindings, APlayerWedgedBetweenAWallAndAThinLedgeCanGetOff) {
         frames(240);
         keys[held] = 0;
     }
+    // Running east along the ledge's top, the box's top-left corner can come
+    // to rest one pixel over the ledge's far end, a hang like any other,
+    // which a let-go ends.
+    send_key(SDLK_s);
+    frames(60);
     EXPECT_TRUE(got_off) << "still at (" << myplayer.get_x() << ", " << myplayer.get_y()
                          << "), hanging left " << int{myplayer.get_hanging_l()} << " right "
                          << int{myplayer.get_hanging_r()};
