@@ -69,16 +69,22 @@ static void draw_panel_background(const HudView& view, const HudLayout& layout) 
     glEnd();
 }
 
-// The green outline lies one pixel outside the tile on every side. Its
-// corners sit on pixel centres: a line along a pixel border could light
-// either neighbouring column.
+// The green outline lies one pixel outside the tile on every side, corners
+// included. It is filled as four bands one pixel wide whose edges lie on
+// pixel borders: a line loop leaves its corner pixels to the rasteriser, which
+// left the bottom-right one dark.
 static void draw_palette_outline(uint32_t left, uint32_t top) {
-    const float x0 = static_cast<float>(left) - 0.5f;
-    const float y0 = static_cast<float>(top) - 0.5f;
+    const float x0 = static_cast<float>(left) - 1.0f;
+    const float y0 = static_cast<float>(top) - 1.0f;
+    const float x1 = static_cast<float>(left) + PALETTE_TILE_SIZE + 1.0f;
+    const float y1 = static_cast<float>(top) + PALETTE_TILE_SIZE + 1.0f;
     glDisable(GL_TEXTURE_2D);
     glColor3f(0.0f, 1.0f, 0.0f);
-    glBegin(GL_LINE_LOOP);
-    rectangle_vertices(x0, y0, x0 + PALETTE_TILE_SIZE + 1.0f, y0 + PALETTE_TILE_SIZE + 1.0f);
+    glBegin(GL_QUADS);
+    rectangle_vertices(x0, y0, x1, y0 + 1.0f);
+    rectangle_vertices(x0, y1 - 1.0f, x1, y1);
+    rectangle_vertices(x0, y0 + 1.0f, x0 + 1.0f, y1 - 1.0f);
+    rectangle_vertices(x1 - 1.0f, y0 + 1.0f, x1, y1 - 1.0f);
     glEnd();
 }
 

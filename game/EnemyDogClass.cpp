@@ -97,15 +97,13 @@ void EnemyDog::move(const Triangle* terrain, uint32_t) {
 // Tries the pixel beside the dog at up to ten heights; each refused height
 // costs speed. True when the dog moved.
 bool EnemyDog::step_aside(const Triangle* terrain, int dx) {
-    for (int rise = 0; rise < DOG_CLIMB_HEIGHTS; ++rise) {
-        if (can_move(terrain, x + dx, y - rise)) {
-            set_xy(x + dx, y - rise, terrain);
-            return true;
-        }
-        hspeed = dx > 0 ? gmath::max(2, 0.0, hspeed - DOG_CLIMB_COST)
-                        : gmath::min(2, 0.0, hspeed + DOG_CLIMB_COST);
+    const int rise = box_climb(terrain, my_triangles, x, y, width, height, dx, DOG_CLIMB_HEIGHTS);
+    hspeed = pay_for_refused_heights(hspeed, rise < 0 ? DOG_CLIMB_HEIGHTS : rise, DOG_CLIMB_COST);
+    if (rise < 0) {
+        return false;
     }
-    return false;
+    set_xy(x + dx, y - rise, terrain);
+    return true;
 }
 
 // One pixel at a time; the loop reads the changing speed, so the climbing

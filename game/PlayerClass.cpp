@@ -128,14 +128,13 @@ void Player::move_horizontally(const Triangle* terrain) {
     bool moved = false;
     // The condition reads the changing speed: friction and a grab end it early.
     for (int pixel = 0; step > 0 ? hspeed > pixel : -hspeed > pixel; ++pixel) {
-        for (int rise = 0; rise < PLAYER_CLIMB_HEIGHTS; ++rise) {
-            if (can_move(terrain, x + step, y - rise)) {
-                set_xy(x + step, y - rise);
-                moved = true;
-                break;
-            }
-            hspeed = step > 0 ? gmath::max(2, 0.0, hspeed - PLAYER_CLIMB_COST)
-                              : gmath::min(2, 0.0, hspeed + PLAYER_CLIMB_COST);
+        const int rise =
+            box_climb(terrain, my_triangles, x, y, width, height, step, PLAYER_CLIMB_HEIGHTS);
+        hspeed = pay_for_refused_heights(hspeed, rise < 0 ? PLAYER_CLIMB_HEIGHTS : rise,
+                                         PLAYER_CLIMB_COST);
+        if (rise >= 0) {
+            set_xy(x + step, y - rise);
+            moved = true;
         }
         if (!moved) {
             hspeed = 0;
@@ -291,10 +290,17 @@ bool Player::set_sprite(uint8_t n) {
 }
 
 void Player::update_sprite(const Triangle* terrain) {
+    const bool in_the_air = !hanging() && probe_free(terrain, CORNER_BOTTOM_RIGHT) &&
+                            probe_free(terrain, CORNER_BOTTOM_LEFT);
+    if (hanging() || in_the_air) {
+        // Only the attack sprite, shown on the ground, ends a swing: one that
+        // finds the player off the ground could never finish, and would hold
+        // the player still in the air.
+        attacking = false;
+    }
     if (hanging()) {
         set_sprite(SPRITE_HANG);
-    } else if (probe_free(terrain, CORNER_BOTTOM_RIGHT) &&
-               probe_free(terrain, CORNER_BOTTOM_LEFT)) {
+    } else if (in_the_air) {
         set_sprite(SPRITE_AIR);
         animated = false;
         image_index = vspeed < 0 ? 0 : 1;
@@ -386,8 +392,11 @@ void Player::set_attacking(bool value) {
     if (attacking || weapon != WEAPON_MELEE || hanging() || sprite_index == SPRITE_HANG) {
         return;
     }
-    attacking = value && gmath::abs(hspeed) <= PLAYER_ATTACK_MAX_SPEED &&
-                sprite_index != SPRITE_AIR + weapon;
+    // The sprite follows a weapon switch only at the next update, so a switch
+    // earlier in the same event batch leaves the other weapon's in-air sprite.
+    const bool in_the_air =
+        sprite_index == SPRITE_AIR + WEAPON_MELEE || sprite_index == SPRITE_AIR + WEAPON_PISTOL;
+    attacking = value && gmath::abs(hspeed) <= PLAYER_ATTACK_MAX_SPEED && !in_the_air;
     if (attacking) {
         image_index = 0;
         hspeed = 0;

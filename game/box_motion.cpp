@@ -53,6 +53,48 @@ bool box_place_free(const Triangle* terrain, const int32_t* my_triangles, int x,
     return true;
 }
 
+// Up the face of a step and then over its top, each leg walked as a move.
+static bool up_then_across(const Triangle* terrain, int32_t* my_triangles, int x, int y, int width,
+                           int height, int dx, int rise) {
+    int32_t scratch[BOX_CORNERS];
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
+        scratch[corner] = my_triangles[corner];
+    }
+    if (!box_can_move(terrain, scratch, x, y, width, height, x, y - rise) ||
+        !box_can_move(terrain, scratch, x, y - rise, width, height, x + dx, y - rise)) {
+        return false;
+    }
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
+        my_triangles[corner] = scratch[corner];
+    }
+    return true;
+}
+
+int box_climb(const Triangle* terrain, int32_t* my_triangles, int x, int y, int width, int height,
+              int dx, int heights) {
+    for (int rise = 0; rise < heights; ++rise) {
+        if (box_can_move(terrain, my_triangles, x, y, width, height, x + dx, y - rise)) {
+            return rise;
+        }
+    }
+    // Rise 0 has no way up to try. Every diagonal came first, so whatever a
+    // diagonal climbs is climbed to the same height at the same cost.
+    for (int rise = 1; rise < heights; ++rise) {
+        if (up_then_across(terrain, my_triangles, x, y, width, height, dx, rise)) {
+            return rise;
+        }
+    }
+    return -1;
+}
+
+double pay_for_refused_heights(double speed, int refused, double cost) {
+    // One subtraction per try, as the speed has always been charged.
+    for (int i = 0; i < refused; ++i) {
+        speed = speed > 0 ? gmath::max(2, 0.0, speed - cost) : gmath::min(2, 0.0, speed + cost);
+    }
+    return speed;
+}
+
 double steer(double speed, bool right, bool left, double acceleration, double braking,
              double max_speed) {
     if (right) {

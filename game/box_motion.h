@@ -35,6 +35,19 @@ bool box_can_move(const Triangle* terrain, int32_t* my_triangles, int x, int y, 
 bool box_place_free(const Triangle* terrain, const int32_t* my_triangles, int x, int y, int width,
                     int height, int nx, int ny);
 
+// The rise, 0 up to heights - 1, at which the box can go one pixel `dx`
+// across, or -1 when none can. The diagonal to each height is tried first,
+// lowest first; only when every diagonal is refused is each height tried
+// again by going straight up to it and then across, since a diagonal from
+// the foot of a vertical step cuts through the step's corner. The cached
+// rows follow the box when it can go; the box never moves.
+int box_climb(const Triangle* terrain, int32_t* my_triangles, int x, int y, int width, int height,
+              int dx, int heights);
+
+// `speed` after `refused` climbing tries that each cost `cost`, towards 0
+// and never past it.
+double pay_for_refused_heights(double speed, int refused, double cost);
+
 // One frame of horizontal speed. Towards the right it grows by `acceleration`
 // up to max_speed; with neither direction wanted it falls by `braking`
 // towards 0; and the same mirrored for the left. The right is applied first,

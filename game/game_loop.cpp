@@ -201,17 +201,16 @@ bool load_game(GameState* state) {
 }
 
 bool change_room(GameState* state, uint32_t level) {
-    const uint32_t previous = state->level_index;
+    // A level that cannot be read leaves the room as it was, and with it its
+    // index and the view of it.
+    if (!load_terrain(state->terrain, &state->triangle_count, &state->room_width,
+                      &state->room_height, state->tiles, &state->tileset, level)) {
+        return false;
+    }
     state->level_index = level;
     state->camera.x = 0;
     state->camera.y = 0;
-    if (load_terrain(state->terrain, &state->triangle_count, &state->room_width,
-                     &state->room_height, state->tiles, &state->tileset, state->level_index)) {
-        return true;
-    }
-    // A level that cannot be read leaves the room, and so its index, as it was.
-    state->level_index = previous;
-    return false;
+    return true;
 }
 
 void run_frame(GameState* state, bool draw) {

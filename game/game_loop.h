@@ -57,7 +57,7 @@ bool handle_event(GameState* state, const SDL_Event& event);
 
 // Makes `level` current: the camera back at the room's corner and the level
 // read into the same room storage. Nothing else is reset. False, with the
-// room and the level index kept, when the level cannot be read.
+// room, the level index and the camera kept, when the level cannot be read.
 bool change_room(GameState* state, uint32_t level);
 
 // Fires the pistol from the player towards the pointer's room position with

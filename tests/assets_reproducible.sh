@@ -2,7 +2,8 @@
 # The art generator is reproducible: two runs into fresh folders give
 # identical pictures and sounds, and those are exactly the committed files
 # under resources/. The music is checked for being the same in both runs and
-# for the committed loop's length and level. Run from the repository root.
+# for the committed loop's length, loudness against the effects, join and
+# peak. Run from the repository root.
 set -eu
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,15 +36,16 @@ if ! cmp -s "$work/first/jungle1.ogg" "$work/second/jungle1.ogg"; then
     failures=$((failures + 1))
 fi
 
-# the committed loop: at least 30 s, with room left for the effects
-seconds=$(soxi -D resources/jungle1.ogg)
-peak=$(sox resources/jungle1.ogg -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
-if ! awk -v s="$seconds" 'BEGIN { exit !(s >= 30) }'; then
-    echo "FAIL: resources/jungle1.ogg lasts $seconds s, expected at least 30"
+# the committed loop: at least 64 s, 6 dB under the effects' loudness,
+# joining without a click, and short of clipping
+if ! python3 tools/assets/loudness.py --check; then
+    echo "FAIL: resources/jungle1.ogg does not sit under the effects as it should"
     failures=$((failures + 1))
 fi
-if ! awk -v p="$peak" 'BEGIN { exit !(p > 0.2 && p < 0.45) }'; then
-    echo "FAIL: resources/jungle1.ogg peaks at $peak, expected about -10 dBFS (0.32)"
+seconds=$(soxi -D resources/jungle1.ogg)
+peak=$(sox resources/jungle1.ogg -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
+if ! awk -v p="$peak" 'BEGIN { exit !(p < 0.9) }'; then
+    echo "FAIL: resources/jungle1.ogg peaks at $peak, expected below 0.9 (-1 dBFS)"
     failures=$((failures + 1))
 fi
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real game under real X input, on an X server of its own (run it through
 # scripts/with_own_display.sh): it starts, runs and faces where it walks,
-# jumps, switches to the pistol and aims it at the pointer, and ends with
+# jumps, switches to the pistol and aims it at the pointer, comes back down
+# after both buttons are pressed at once in the air, and ends with
 # status 0 on SIGTERM; SDL's disk audio driver records the landing, the
 # silence of standing and the jump; removing any one sprite ends it with
 # status 0 at start. The run uses stand-in resources of known colours and
@@ -49,6 +50,8 @@ STAND_MELEE="255 0 255"
 RUN_MELEE="255 128 0"
 STAND_PISTOL="0 255 255"
 JUMP_PISTOL="128 255 0"
+JUMP_MELEE="255 255 0"
+ATTACK="255 0 0"
 FRONT="40 40 40"
 ARM="0 255 0"
 MUZZLE="0 120 0"
@@ -145,12 +148,40 @@ shot landed
 check "and it lands again" \
     "$([ "$(box landed $STAND_PISTOL | bottom)" -eq $((FLOOR_Y - 1)) ] && echo true || echo false)"
 
+# With the pistol in the air, the right button and then the left in one
+# event batch: the switch to the melee weapon must not let a swing start up
+# there, which would hold the player in the air for good.
+xdotool keydown w
+sleep 0.15
+shot both_buttons_rising
+# Pressed in one xdotool call without its click delay, both presses reach
+# the game well within one frame.
+xdotool mousedown 3 mousedown 1 mouseup 3 mouseup 1
+xdotool keyup w
+sleep 1.5
+shot both_buttons_after
+rising=$(box both_buttons_rising $JUMP_PISTOL)
+feet=$(box both_buttons_after $STAND_MELEE $RUN_MELEE $JUMP_MELEE $ATTACK | bottom)
+check "both buttons at once in the air ($rising): the feet come back to the floor ($feet)" \
+    "$([ "$rising" != none ] && [ "$feet" -eq $((FLOOR_Y - 1)) ] && echo true || echo false)"
+xdotool keydown a
+sleep 0.5
+xdotool keyup a
+sleep 1
+shot both_buttons_walk
+walked=$(box both_buttons_walk $STAND_MELEE $RUN_MELEE $JUMP_MELEE $ATTACK)
+front=$(box both_buttons_walk $FRONT)
+check "and A still turns it left on the floor ($walked)" \
+    "$([ "$(echo "$walked" | bottom)" -eq $((FLOOR_Y - 1)) ] && [ "$(echo "$front" | centre_x)" -ge 0 ] && [ "$(echo "$front" | centre_x)" -lt "$(echo "$walked" | centre_x)" ] && echo true || echo false)"
+
 expect_clean_quit "the scripted session"
 
 # The recording: the landing first, then a silence while the player stands,
 # later the footsteps of the run and, after them, the jump.
 python3 "$checks" sounds "$recording" >"$out/sounds.txt"
-sounds=$(awk '$3 != "silence" || $2 - $1 >= 0.5' "$out/sounds.txt" | awk '{ print $3 }' | uniq | tr '\n' ' ')
+# A lone 50 ms window of "mixed" is a sound's edge cut by the window grid (it
+# shows up when a loaded machine shifts the mixer's buffers), not a sound.
+sounds=$(awk '($3 != "silence" || $2 - $1 >= 0.5) && ($3 != "mixed" || $2 - $1 > 0.06)' "$out/sounds.txt" | awk '{ print $3 }' | uniq | tr '\n' ' ')
 echo "recording: $sounds"
 first=$(awk '$3 != "silence" { print $3; exit }' "$out/sounds.txt")
 check "the first sound recorded is the landing ($first)" \

@@ -27,6 +27,11 @@ add_test(NAME playthrough_world_loop_script
 set_tests_properties(playthrough_world_loop_script PROPERTIES
   ENVIRONMENT SDL_AUDIODRIVER=dummy
   PASS_REGULAR_EXPRESSION "\n +[0-9]+ +1 +[0-9]+ +213 +0.00 +0.00 +on ground\n$")
+# Every climbing answer over the shipped rooms, before and after vertical
+# steps became climbable.
+add_unit_test(test_climb_answers
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_climb_answers.cpp
+  LIBS game_logic)
 # The collision walk against the exact geometry, before and after its mend.
 add_unit_test(test_walk_mend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_walk_mend.cpp

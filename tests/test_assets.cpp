@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -118,6 +119,66 @@ TEST(AssetPictures, CharactersNeverReachBelowTheirBoxAndStandOnItsBottomRow) {
             frames_on_ground += lowest == sprite.ground_row ? 1 : 0;
         }
         EXPECT_GE(frames_on_ground, sprite.frames_on_ground) << sprite.file;
+    }
+}
+
+// The boots span most of the 24-pixel box, so that a player standing with
+// part of the box past an edge still has a boot over the ground. Facing
+// right the box covers frame columns 18-41; facing left the frame is drawn
+// mirrored at the same place, so stored column c lands on x + 33 - c and
+// the box covers stored columns 22-45. The feet are frame rows 40-46.
+constexpr int BOX_COLUMNS_RIGHT[2] = {18, 41};
+constexpr int BOX_COLUMNS_LEFT[2] = {22, 45};
+
+// How many of the box's columns lie between the frame's outermost boot pixels.
+int box_columns_under_boots(Picture& picture, int frame, const int box[2]) {
+    int lowest = -1;
+    int highest = -1;
+    for (int x = 0; x < 64; ++x) {
+        if (picture.any_ink(frame * 64 + x, 40, frame * 64 + x + 1, 47)) {
+            lowest = lowest < 0 ? x : lowest;
+            highest = x;
+        }
+    }
+    if (lowest < 0) {
+        return 0;
+    }
+    const int from = lowest > box[0] ? lowest : box[0];
+    const int to = highest < box[1] ? highest : box[1];
+    return to >= from ? to - from + 1 : 0;
+}
+
+TEST(AssetPictures, BootsSpanMostOfTheBoxStandingLandingAndRunning) {
+    const struct {
+        const char* file;
+        int first_frame;
+        int frames;
+        int least_columns; // per frame, or on average over a run's cycle
+        bool average;
+    } poses[] = {
+        {"arch_stand_sw.tga", 0, 1, 20, false},  {"arch_stand_no_arm.tga", 0, 1, 20, false},
+        {"arch_jump_sw.tga", 1, 1, 20, false},   {"arch_jump_no_arm.tga", 1, 1, 20, false},
+        {"arch_at_sw.tga", 0, 13, 20, false},    {"arch_run_sw.tga", 0, 9, 16, true},
+        {"arch_run_no_arm.tga", 0, 9, 16, true},
+    };
+    for (const auto& pose : poses) {
+        Picture picture(pose.file);
+        ASSERT_TRUE(picture.loaded()) << pose.file;
+        for (const int* box : {BOX_COLUMNS_RIGHT, BOX_COLUMNS_LEFT}) {
+            const char* facing = box == BOX_COLUMNS_RIGHT ? "facing right" : "facing left";
+            int total = 0;
+            for (int frame = pose.first_frame; frame < pose.first_frame + pose.frames; ++frame) {
+                const int columns = box_columns_under_boots(picture, frame, box);
+                total += columns;
+                if (!pose.average) {
+                    EXPECT_GE(columns, pose.least_columns)
+                        << pose.file << " frame " << frame << " " << facing;
+                }
+            }
+            if (pose.average) {
+                EXPECT_GE(total, pose.least_columns * pose.frames) << pose.file << " " << facing;
+            }
+        }
     }
 }
 
@@ -309,8 +370,8 @@ struct EffectFile {
 constexpr EffectFile EFFECTS[] = {
     {"land.wav", 0.05, 0.6},
     {"jump.wav", 0.05, 0.6},
-    // short enough to repeat back to back at running pace
-    {"footstep.wav", 0.1, 0.15},
+    // two steps; the length is checked against the run below
+    {"footstep.wav", 0.6, 0.8},
 };
 
 TEST_F(AssetSounds, EffectsAre22050Hz16BitWavesOfFittingLength) {
@@ -329,6 +390,54 @@ TEST_F(AssetSounds, EffectsAre22050Hz16BitWavesOfFittingLength) {
         EXPECT_LE(seconds, effect.longest_seconds);
         SDL_FreeWAV(buffer);
     }
+}
+
+// The game replays the footstep whenever it has ended (never two at once),
+// and the mixer starts a sound only at one of its 1024-sample buffers, so
+// the clip repeats every whole number of buffers. The running animation puts
+// a foot down every 22.5 game frames (9 frames advanced 0.2 a game frame,
+// two footfalls a cycle) at 60 frames a second.
+constexpr int MIXER_BUFFER = 1024;
+constexpr double FOOTFALL_SECONDS = 9 / 0.2 / 2 / 60.0;
+
+// RMS level of samples [from, to) of a 16-bit mono clip, relative to full scale.
+double clip_level(const Sint16* samples, Uint32 from, Uint32 to) {
+    double sum = 0;
+    for (Uint32 i = from; i < to; ++i) {
+        sum += static_cast<double>(samples[i]) * samples[i];
+    }
+    return std::sqrt(sum / (to - from)) / 32768.0;
+}
+
+TEST_F(AssetSounds, FootstepRepeatsAtTheRunsFootfallsWithTwoDifferentSteps) {
+    SDL_AudioSpec format;
+    Uint8* buffer = nullptr;
+    Uint32 bytes = 0;
+    ASSERT_NE(SDL_LoadWAV(resource("footstep.wav").c_str(), &format, &buffer, &bytes), nullptr);
+    ASSERT_EQ(format.channels, 1);
+    const auto* samples = reinterpret_cast<const Sint16*>(buffer);
+    const Uint32 count = bytes / 2;
+    const Uint32 buffers = (count + MIXER_BUFFER - 1) / MIXER_BUFFER;
+    const double step_seconds = buffers * MIXER_BUFFER / 22050.0 / 2;
+    EXPECT_NEAR(step_seconds / FOOTFALL_SECONDS, 1.0, 0.015) << "one step every " << step_seconds;
+    // Each half starts with its step: loud at once, quiet again before the next.
+    const Uint32 half = count / 2;
+    const Uint32 window = 22050 / 100;
+    for (const Uint32 start : {0u, half}) {
+        const double onset = clip_level(samples, start, start + window);
+        const double before_next = clip_level(samples, start + half - window, start + half);
+        EXPECT_GT(onset, 0.05) << "step at " << start;
+        EXPECT_LT(before_next, onset / 30) << "the step at " << start << " has ended by the next";
+    }
+    // The two feet differ: their normalised correlation is well below 1.
+    double both = 0, first = 0, second = 0;
+    for (Uint32 i = 0; i < half; ++i) {
+        both += static_cast<double>(samples[i]) * samples[half + i];
+        first += static_cast<double>(samples[i]) * samples[i];
+        second += static_cast<double>(samples[half + i]) * samples[half + i];
+    }
+    EXPECT_LT(both / std::sqrt(first * second), 0.8);
+    SDL_FreeWAV(buffer);
 }
 
 TEST_F(AssetSounds, EffectsLoadThroughTheMixer) {

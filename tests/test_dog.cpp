@@ -199,6 +199,40 @@ TEST_F(DogTest, ClimbsStepsOfUpToNinePixels) {
     }
 }
 
+// Straight up a vertical step's face and across its top, as over a
+// one-pixel slope of the same rise: up to 9 pixels, in both directions, so a
+// dog that has followed the player over a step can come back.
+TEST_F(DogTest, ClimbsVerticalStepsOfUpToNinePixelsEitherWay) {
+    for (const bool rising_right : {true, false}) {
+        const int step = rising_right ? 1 : -1;
+        const int foot_x = static_cast<int>(grid_room::STEP_X) - step * DOG_WIDTH / 2;
+        for (uint32_t rise = 1; rise <= 10; ++rise) {
+            const bool climbs = rise <= 9;
+            Room room;
+            grid_room::vertical_step(&room, rise, rising_right);
+            const int top = FLOOR_Y - static_cast<int>(rise);
+            EnemyDog dog = dog_at(room, foot_x, DOG_STANDING_Y);
+            place_player(room, rising_right ? 600 : 40, top - PLAYER_HEIGHT / 2);
+            dog.move(room.terrain, room.triangle_count);
+            EXPECT_EQ(dog.get_x(), climbs ? foot_x + step : foot_x)
+                << "rise " << rise << " right " << rising_right;
+            EXPECT_EQ(dog.get_y(),
+                      climbs ? DOG_STANDING_Y - static_cast<int>(rise) : DOG_STANDING_Y)
+                << "rise " << rise << " right " << rising_right;
+            // The chase's first 0.2, less 0.15 for every refused height.
+            const double left = climbs ? std::max(0.0, 0.2 - 0.15 * rise) : 0.0;
+            EXPECT_NEAR(dog.get_hspeed(), step * left, 1e-9)
+                << "rise " << rise << " right " << rising_right;
+            for (int frame = 0; frame < 120; ++frame) {
+                dog.move(room.terrain, room.triangle_count);
+            }
+            const bool on_top = rising_right ? dog.get_x() - DOG_WIDTH / 2 > 320
+                                             : dog.get_x() + DOG_WIDTH / 2 < 320;
+            EXPECT_EQ(on_top, climbs) << "rise " << rise << " right " << rising_right;
+        }
+    }
+}
+
 // Each refused height costs 0.15, ten of them 1.5 a pixel; a frame that has
 // already moved a pixel keeps the rest of its speed.
 TEST_F(DogTest, AWallMetMidFrameCostsSpeedAndAWhollyBlockedFrameStopsTheDog) {

@@ -192,6 +192,51 @@ TEST_F(EditorDrawing, PaletteOutlinesTheTileUnderThePointerInGreen) {
     expect_pixel(300, 285, WHITE);
 }
 
+// Every pixel of the ring one pixel outside the tile is lit, the four corners
+// too, and nothing just inside or outside it.
+TEST_F(EditorDrawing, PaletteOutlineIsAWholeRingOnePixelOutsideTheTile) {
+    state_->mode = MODE_TILES;
+    state_->palette_open = true;
+    struct Cell {
+        int mouse_x, mouse_y;
+        uint8_t code;
+        // The tile's top-left pixel.
+        int left, top;
+    };
+    // The first cell of the second row, and the last cell of the third.
+    const Cell cells[] = {{16, 240, 27, 8, 232}, {256, 264, 63, 248, 256}};
+    for (const Cell& cell : cells) {
+        show_display(300, 300, cell.mouse_x, cell.mouse_y);
+        ASSERT_EQ(state_->picked_tile, cell.code);
+        const int ring_left = cell.left - 1;
+        const int ring_top = cell.top - 1;
+        const int ring_right = cell.left + 16;
+        const int ring_bottom = cell.top + 16;
+        int unlit = 0;
+        for (int x = ring_left; x <= ring_right; ++x) {
+            for (int y = ring_top - 1; y <= ring_bottom + 1; ++y) {
+                const bool on_ring =
+                    (y == ring_top || y == ring_bottom) ||
+                    ((x == ring_left || x == ring_right) && y > ring_top && y < ring_bottom);
+                const bool green = near_colour(read_pixel(x, y), GREEN, 3);
+                const bool pointer =
+                    std::abs(x - cell.mouse_x) <= 2 && std::abs(y - cell.mouse_y) <= 2;
+                if (on_ring && !green) {
+                    ++unlit;
+                    ADD_FAILURE() << "ring pixel " << x << "," << y << " is " << read_pixel(x, y);
+                } else if (!on_ring && green && !pointer) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " off the ring is green";
+                }
+            }
+        }
+        for (int y = ring_top; y <= ring_bottom; ++y) {
+            EXPECT_FALSE(near_colour(read_pixel(ring_left - 1, y), GREEN, 3)) << y;
+            EXPECT_FALSE(near_colour(read_pixel(ring_right + 1, y), GREEN, 3)) << y;
+        }
+        EXPECT_EQ(unlit, 0) << "cell of code " << int(cell.code);
+    }
+}
+
 int lit_pixels(int x0, int y0, int dx, int dy, int steps) {
     int lit = 0;
     for (int i = 0; i < steps; ++i) {

@@ -1,5 +1,6 @@
 // The frame loop without a window: the event table, firing, ledge releases,
 // room changes and whole headless frames on the shipped levels.
+#include "fixtures/common/temp_dir.h"
 #include "fixtures/game/fresh_state.h"
 #include "fixtures/game/grid_room.h"
 #include "fixtures/game/player_harness.h"
@@ -192,6 +193,36 @@ TEST(GameEvents, AClickRightAfterLettingGoOfALedgeDoesNotSwing) {
     EXPECT_EQ(myplayer.get_y(), STANDING_Y) << "falls to the floor";
 }
 
+// With the pistol in the air, a right and a left click that reach the same
+// event batch (in either order) must not start a swing there: a swing in the
+// air skips the vertical motion and would hold the player up for good.
+TEST(GameEvents, BothButtonsInOneBatchInTheAirLeaveThePlayerFalling) {
+    const uint8_t orders[][2] = {{SDL_BUTTON_RIGHT, SDL_BUTTON_LEFT},
+                                 {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}};
+    for (const auto& order : orders) {
+        Keys keys;
+        keys.hold(KEY_W);
+        auto state = state_with(platform_room(), keys);
+        SoundRecorder sounds;
+        put_player(state.get(), Situation::Standing);
+        PlayerTestAccess::set_weapon(&myplayer, WEAPON_PISTOL);
+        handle_event(state.get(), key_event(SDL_KEYDOWN, SDLK_w));
+        for (int frame = 0; frame < 5; ++frame) {
+            run_frame(state.get(), false);
+        }
+        ASSERT_EQ(myplayer.get_sprite_index(), SPRITE_AIR + WEAPON_PISTOL);
+        handle_event(state.get(), button_down(order[0]));
+        handle_event(state.get(), button_down(order[1]));
+        EXPECT_FALSE(myplayer.get_attacking()) << int(order[0]);
+        EXPECT_EQ(myplayer.get_weapon(), WEAPON_MELEE) << int(order[0]);
+        for (int frame = 0; frame < 60; ++frame) {
+            run_frame(state.get(), false);
+        }
+        EXPECT_EQ(myplayer.get_y(), STANDING_Y) << "back on the floor, order " << int(order[0]);
+        EXPECT_EQ(myplayer.get_vspeed(), 0) << int(order[0]);
+    }
+}
+
 TEST(GameEvents, WDoesNothingWithoutSixteenPixelsOfRoomAbove) {
     Room low;
     // A ceiling 10 pixels above the standing player's head.
@@ -331,15 +362,45 @@ TEST(GameRooms, ChangingRoomResetsTheCameraAndPlacesThePlayerAndNothingElse) {
     EXPECT_EQ(state->room_width, 1280u);
 }
 
-TEST(GameRooms, ALevelThatCannotBeReadLeavesTheRoomAndItsIndex) {
+TEST(GameRooms, ALevelThatCannotBeReadLeavesTheRoomItsIndexAndTheCamera) {
     const Keys keys;
     auto state = state_with(platform_room(), keys);
     put_player(state.get(), Situation::Standing);
     state->level_index = 1;
+    state->camera.x = 300;
+    state->camera.y = 40;
     EXPECT_FALSE(change_room(state.get(), 7));
     EXPECT_EQ(state->level_index, 1u);
     EXPECT_EQ(state->triangle_count, platform_room().triangle_count);
     EXPECT_EQ(myplayer.get_x(), 100);
+    EXPECT_EQ(state->camera.x, 300);
+    EXPECT_EQ(state->camera.y, 40);
+}
+
+// Where the level files cannot be read, an exit fires in every frame the
+// player walks in its reach; the view must go on following the player as if
+// nothing had happened, not start again from the room's corner each time.
+TEST(GameFrames, AnExitToALevelThatCannotBeReadLeavesTheViewWhereItWas) {
+    const Room& wide = grid_room::built_once([](Room* room) { grid_room::flat_floor(room, 1280); });
+    Keys keys;
+    keys.hold(KEY_D);
+    auto state = state_with(wide, keys);
+    SoundRecorder sounds;
+    place_player(wide, 900, STANDING_Y);
+    PlayerTestAccess::set_speeds(&myplayer, 1.0, 0);
+    mygotoroom.create(900, STANDING_Y);
+    // The player well inside the view, clear of both of its margins.
+    state->camera.x = 600;
+    state->camera.y = 0;
+    const TempWorkingDir without_levels;
+    for (int frame = 0; frame < 5; ++frame) {
+        ASSERT_NE(mygotoroom.step(), EXIT_STAY) << "frame " << frame;
+        run_frame(state.get(), false);
+        EXPECT_EQ(state->camera.x, 600) << "frame " << frame;
+        EXPECT_EQ(state->camera.y, 0) << "frame " << frame;
+    }
+    EXPECT_EQ(state->level_index, 1u);
+    EXPECT_GT(myplayer.get_x(), 900);
 }
 
 TEST(GameFrames, TheFirstRoomStartsWithAFallAndOneLanding) {

@@ -171,6 +171,62 @@ TEST(PlayerClimbing, RisesUpToThreePixelsCostPointFifteenEachAndFourStops) {
     }
 }
 
+// A vertical step is climbed as a one-pixel ramp of the same rise is: the
+// corner goes straight up the step's face and then across its top, in
+// either direction, at the same cost; 4 pixels stop the player.
+TEST(PlayerClimbing, VerticalStepsUpToThreePixelsAreClimbedAndFourStop) {
+    struct Case {
+        uint32_t rise;
+        bool climbed;
+        double hspeed_after;
+    };
+    const Case cases[] = {
+        {1, true, 0.65},
+        {2, true, 0.50},
+        {3, true, 0.35},
+        {4, false, 0.0},
+    };
+    SoundRecorder sounds;
+    const Keys none;
+    for (const bool rising_right : {true, false}) {
+        const int step = rising_right ? 1 : -1;
+        // The leading bottom corner at the foot of the step's face.
+        const int foot_x = static_cast<int>(grid_room::STEP_X) - step * PLAYER_WIDTH / 2;
+        for (const Case& c : cases) {
+            Room room;
+            grid_room::vertical_step(&room, c.rise, rising_right);
+            Player* player = place_player(room, foot_x, STANDING_Y);
+            PlayerTestAccess::set_speeds(player, step * 1.0, 0);
+            player_frame(room, none, &sounds);
+            const int rise = static_cast<int>(c.rise);
+            EXPECT_EQ(player->get_x(), c.climbed ? foot_x + step : foot_x)
+                << "rise " << rise << " right " << rising_right;
+            EXPECT_EQ(player->get_y(), c.climbed ? STANDING_Y - rise : STANDING_Y)
+                << "rise " << rise << " right " << rising_right;
+            EXPECT_NEAR(player->get_hspeed(), step * c.hspeed_after, 1e-9)
+                << "rise " << rise << " right " << rising_right;
+            EXPECT_EQ(player->get_vspeed(), 0) << "stands on the step";
+        }
+    }
+}
+
+TEST(PlayerClimbing, RunningOverAThreePixelStepReachesTheFarSide) {
+    SoundRecorder sounds;
+    for (const bool rising_right : {true, false}) {
+        Keys keys;
+        keys.hold(rising_right ? KEY_D : KEY_A);
+        Room room;
+        grid_room::vertical_step(&room, 3, rising_right);
+        const int start = rising_right ? 200 : 440;
+        Player* player = place_player(room, start, STANDING_Y);
+        for (int frame = 0; frame < 90; ++frame) {
+            player_frame(room, keys, &sounds);
+        }
+        EXPECT_GT(std::abs(player->get_x() - start), 200) << "right " << rising_right;
+        EXPECT_EQ(player->get_y(), STANDING_Y - 3) << "right " << rising_right;
+    }
+}
+
 TEST(PlayerClimbing, TheFirstBlockedPixelCostsPointSixAndAFrameWithoutAPixelStops) {
     SoundRecorder sounds;
     Keys keys;

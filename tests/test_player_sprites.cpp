@@ -178,6 +178,26 @@ TEST(PlayerAttack, ASwingStartsOnlyWithTheMeleeWeaponSlowOnTheGround) {
     }
 }
 
+// Only the attack sprite ends a swing, and it is shown only on the ground: a
+// swing whose player finds itself in the air is over, and the player falls.
+TEST(PlayerAttack, ASwingThatCanNoLongerFinishEnds) {
+    SoundRecorder sounds;
+    Player* player = place_player(floor_room(), 320, STANDING_Y);
+    player->update_sprite(floor_room().terrain);
+    player->set_attacking(true);
+    ASSERT_TRUE(player->get_attacking());
+    player_frame(floor_room(), Keys(), &sounds);
+    ASSERT_TRUE(player->get_attacking());
+    player->set_xy(320, 200);
+    player->set_my_triangles(floor_room().terrain, floor_room().triangle_count);
+    player_frame(floor_room(), Keys(), &sounds);
+    EXPECT_FALSE(player->get_attacking());
+    for (int frame = 0; frame < 60; ++frame) {
+        player_frame(floor_room(), Keys(), &sounds);
+    }
+    EXPECT_EQ(player->get_y(), STANDING_Y);
+}
+
 TEST(PlayerAttack, NoSwingWhileHanging) {
     Room room;
     grid_room::platform(&room, 300, 400, 200, 216);

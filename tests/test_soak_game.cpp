@@ -1,7 +1,9 @@
 // Long headless runs of the game's own frame logic on each shipped room, with
 // random but seeded input: running, jumps, ledge releases, shots, swings,
-// weapon switches and room changes. After every frame the physical
-// invariants of the world must hold.
+// weapon switches and room changes. A frame's events come as players make
+// them: several at once in any order, presses released within the frame,
+// both buttons together. After every frame the physical invariants of the
+// world must hold.
 //
 // SOAK_FRAMES in the environment sets the frames per run; there are four
 // seeded runs per room (the sanitizer build compiles in a smaller default).
@@ -213,6 +215,11 @@ testing::AssertionResult swing_can_end() {
     return testing::AssertionSuccess();
 }
 
+// In the air the player moves up or down every frame, bar the top of a jump
+// and a knock against a ceiling; one that stays put there for long is held
+// by nothing and may never come down.
+constexpr uint32_t LONGEST_STILL_IN_THE_AIR = 30;
+
 // A player may hang as long as it likes, but one that has tried to pull up
 // or let go this often without leaving the ledge can never leave it.
 constexpr uint32_t HOPELESS_TRIES = 40;
@@ -228,6 +235,13 @@ struct SoakCounts {
     uint32_t forced_changes = 0;
     uint32_t frames_hanging = 0;
     uint32_t particles_seen = 0;
+    // Frames whose batch held three events or more, and batches in the air
+    // holding both button presses, by order.
+    uint32_t crowded_frames = 0;
+    uint32_t right_then_left_in_the_air = 0;
+    uint32_t left_then_right_in_the_air = 0;
+    // The present spell of frames in the air without moving up or down.
+    uint32_t still_in_the_air = 0;
     // The present spell of hanging, and how often the player tried to get
     // off the ledge (pull-ups and releases) during it.
     uint32_t hang_streak = 0;
@@ -317,13 +331,52 @@ void send_key(SDLKey key) {
     ASSERT_TRUE(handle_event(&state, event));
 }
 
-void send_button(uint8_t button) {
-    record_event(button == SDL_BUTTON_LEFT ? 'L' : button == SDL_BUTTON_RIGHT ? 'R' : 'M');
+// One queued event: a key or a button, pressed or released.
+struct Input {
+    bool button;
+    bool down;
+    int code;
+};
+
+void send(const Input& input) {
     SDL_Event event = {};
-    event.type = SDL_MOUSEBUTTONDOWN;
-    event.button.button = button;
+    if (input.button) {
+        const uint8_t button = static_cast<uint8_t>(input.code);
+        record_event(!input.down                  ? 'u'
+                     : button == SDL_BUTTON_LEFT  ? 'L'
+                     : button == SDL_BUTTON_RIGHT ? 'R'
+                                                  : 'M');
+        event.type = input.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = button;
+    } else {
+        const SDLKey key = static_cast<SDLKey>(input.code);
+        record_event(input.down ? key_letter(key) : 'k');
+        event.type = input.down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.keysym.sym = key;
+    }
     ASSERT_TRUE(handle_event(&state, event));
 }
+
+// The events of one frame, sent in a shuffled order as they may reach the
+// queue: presses, releases, presses released within the same frame.
+constexpr int MOST_EVENTS_A_FRAME = 16;
+struct Batch {
+    Input inputs[MOST_EVENTS_A_FRAME];
+    int count = 0;
+    void add(bool button, bool down, int code) {
+        if (count < MOST_EVENTS_A_FRAME) {
+            inputs[count++] = {button, down, code};
+        }
+    }
+    bool holds(bool button, int code) const {
+        for (int i = 0; i < count; ++i) {
+            if (inputs[i].button == button && inputs[i].down && inputs[i].code == code) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
 
 // Holds a direction for a while, then another, like a player crossing the
 // room; jumps, shots and swings come at random moments.
@@ -345,36 +398,48 @@ class RandomPlayer {
     }
 
     void events(SoakCounts* counts) {
+        Batch batch;
         if (press_direction != SDLK_UNKNOWN) {
-            send_key(press_direction);
+            batch.add(false, true, press_direction);
             press_direction = SDLK_UNKNOWN;
         }
         const bool hanging = myplayer.get_hanging_l() || myplayer.get_hanging_r();
         // Held against a wall, a player jumps soon; otherwise now and then.
         const bool blocked = (keys[SDLK_a] != keys[SDLK_d]) && myplayer.get_hspeed() == 0;
         if (dice.one_in(hanging ? 90 : (blocked ? 4 : 25))) {
-            send_key(SDLK_w);
+            // A tap released within the frame: the key is up when it is handled.
+            press_key(&batch, SDLK_w, dice.one_in(4));
             ++counts->jumps;
             counts->ways_off_tried += hanging;
         }
         if (hanging && dice.one_in(120)) {
-            send_key(dice.one_in(2) ? SDLK_s : (myplayer.get_hanging_r() ? SDLK_a : SDLK_d));
+            press_key(&batch,
+                      dice.one_in(2) ? SDLK_s : (myplayer.get_hanging_r() ? SDLK_a : SDLK_d),
+                      dice.one_in(3));
             ++counts->releases;
             ++counts->ways_off_tried;
         }
         if (dice.one_in(30)) {
-            if (myplayer.get_weapon() == WEAPON_PISTOL) {
-                ++counts->shots;
-            } else {
-                ++counts->swings;
-            }
-            send_button(SDL_BUTTON_LEFT);
+            press_button(&batch, SDL_BUTTON_LEFT);
         }
-        if (dice.one_in(400)) {
-            send_button(SDL_BUTTON_RIGHT);
+        if (dice.one_in(150)) {
+            press_button(&batch, SDL_BUTTON_RIGHT);
+        }
+        // Both buttons at once, as a quick double click with both gives.
+        if (dice.one_in(120)) {
+            press_button(&batch, SDL_BUTTON_LEFT);
+            press_button(&batch, SDL_BUTTON_RIGHT);
         }
         if (dice.one_in(7)) {
-            send_button(SDL_BUTTON_MIDDLE);
+            press_button(&batch, SDL_BUTTON_MIDDLE);
+        }
+        if (dice.one_in(40)) {
+            batch.add(false, false, dice.one_in(2) ? SDLK_a : SDLK_d);
+        }
+        shuffle(&batch);
+        count_batch(batch, counts);
+        for (int i = 0; i < batch.count && !testing::Test::HasFatalFailure(); ++i) {
+            send(batch.inputs[i]);
         }
     }
 
@@ -394,6 +459,64 @@ class RandomPlayer {
     uint32_t any_level() { return dice.below(LEVEL_COUNT); }
 
   private:
+    void press_key(Batch* batch, SDLKey key, bool released_too) {
+        batch->add(false, true, key);
+        if (released_too) {
+            batch->add(false, false, key);
+            // SDL's key state already shows the release when the press is handled.
+            keys[key] = 0;
+        }
+    }
+
+    void press_button(Batch* batch, uint8_t button) {
+        batch->add(true, true, button);
+        if (dice.one_in(2)) {
+            batch->add(true, false, button);
+        }
+    }
+
+    // Any order, but a release stays after its own press.
+    void shuffle(Batch* batch) {
+        for (int i = batch->count - 1; i > 0; --i) {
+            const int j = static_cast<int>(dice.below(static_cast<uint32_t>(i + 1)));
+            std::swap(batch->inputs[i], batch->inputs[j]);
+        }
+        for (int i = 0; i < batch->count; ++i) {
+            for (int j = i + 1; j < batch->count; ++j) {
+                Input& a = batch->inputs[i];
+                Input& b = batch->inputs[j];
+                if (!a.down && b.down && a.button == b.button && a.code == b.code) {
+                    std::swap(a, b);
+                }
+            }
+        }
+    }
+
+    // What the shuffled batch will do, judged before it is sent.
+    void count_batch(const Batch& batch, SoakCounts* counts) const {
+        const bool left = batch.holds(true, SDL_BUTTON_LEFT);
+        const bool right = batch.holds(true, SDL_BUTTON_RIGHT);
+        if (left) {
+            ++(myplayer.get_weapon() == WEAPON_PISTOL ? counts->shots : counts->swings);
+        }
+        counts->crowded_frames += batch.count >= 3;
+        const bool in_the_air = myplayer.get_sprite_index() == SPRITE_AIR + WEAPON_MELEE ||
+                                myplayer.get_sprite_index() == SPRITE_AIR + WEAPON_PISTOL;
+        if (left && right && in_the_air) {
+            int left_at = 0;
+            int right_at = 0;
+            for (int i = 0; i < batch.count; ++i) {
+                const Input& input = batch.inputs[i];
+                if (input.button && input.down) {
+                    left_at = input.code == SDL_BUTTON_LEFT ? i : left_at;
+                    right_at = input.code == SDL_BUTTON_RIGHT ? i : right_at;
+                }
+            }
+            ++(right_at < left_at ? counts->right_then_left_in_the_air
+                                  : counts->left_then_right_in_the_air);
+        }
+    }
+
     void choose_direction() {
         const uint32_t choice = dice.below(5);
         keys[SDLK_a] = choice == 0 || choice == 3;
@@ -459,6 +582,7 @@ void soak(uint32_t level, uint64_t seed, SoakCounts* counts) {
     for (uint32_t frame = 0; frame < frames; ++frame) {
         input.before_frame();
         const uint32_t level_before = state.level_index;
+        const int y_before = myplayer.get_y();
         run_frame(&state, false);
         if (state.level_index != level_before) {
             ++counts->exits_taken;
@@ -467,6 +591,12 @@ void soak(uint32_t level, uint64_t seed, SoakCounts* counts) {
         ASSERT_TRUE(world_sound("after the frame's moves")) << "frame " << frame << recent_frames();
         // A swing begun by this frame's events shows from the next frame's moves on.
         ASSERT_TRUE(swing_can_end()) << "frame " << frame << recent_frames();
+        const bool in_the_air = !myplayer.get_hanging_l() && !myplayer.get_hanging_r() &&
+                                !myplayer.on_ground(state.terrain);
+        const bool still = in_the_air && myplayer.get_y() == y_before;
+        counts->still_in_the_air = still ? counts->still_in_the_air + 1 : 0;
+        ASSERT_LT(counts->still_in_the_air, LONGEST_STILL_IN_THE_AIR)
+            << "held in the air at frame " << frame << recent_frames();
         input.events(counts);
         ASSERT_FALSE(testing::Test::HasFatalFailure()) << "frame " << frame;
         // Only while running sideways, as an exit fires: a change in the middle
@@ -500,11 +630,13 @@ void report(const SoakCounts& counts) {
     testing::Test::RecordProperty("frames", static_cast<int>(counts.frames));
     std::printf("%u frames: %u shots, %u swings, %u jumps, %u releases, %u exits taken, "
                 "%u forced room changes, %u frames hanging, %u particle-frames; player x "
-                "%d .. %d in level 0, %d .. %d in level 1\n",
+                "%d .. %d in level 0, %d .. %d in level 1; %u frames of 3 events or more, "
+                "both buttons in the air %u times right first, %u times left first\n",
                 counts.frames, counts.shots, counts.swings, counts.jumps, counts.releases,
                 counts.exits_taken, counts.forced_changes, counts.frames_hanging,
                 counts.particles_seen, counts.least_x[0], counts.most_x[0], counts.least_x[1],
-                counts.most_x[1]);
+                counts.most_x[1], counts.crowded_frames, counts.right_then_left_in_the_air,
+                counts.left_then_right_in_the_air);
 }
 
 // The run must have done what it claims to soak, or a quiet pass means nothing.
@@ -513,6 +645,9 @@ void expect_exercised(const SoakCounts& counts) {
     EXPECT_GT(counts.swings, 0u);
     EXPECT_GT(counts.jumps, 0u);
     EXPECT_GT(counts.exits_taken + counts.forced_changes, 0u);
+    EXPECT_GT(counts.crowded_frames, 0u);
+    EXPECT_GT(counts.right_then_left_in_the_air, 0u);
+    EXPECT_GT(counts.left_then_right_in_the_air, 0u);
 }
 
 struct SoakCase {

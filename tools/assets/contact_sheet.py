@@ -6,6 +6,11 @@ the collision box of the characters) and a mock scene per tileset that puts
 the player and the dog on a tile floor at the offsets the game draws them.
 
     python3 tools/assets/contact_sheet.py [OUT_DIR] [--resources DIR]
+    python3 tools/assets/contact_sheet.py --tile-codes docs/tilesets.png
+
+--tile-codes writes only a labelled picture of both tilesets, laid out as
+the editor's palette shows them (3 rows of 26, codes 1-63), each tile with
+its code under it.
 """
 
 import argparse
@@ -197,15 +202,89 @@ def mock_scene(resources, tileset, path, scale):
     dx, dy = 236, ground - 14
     scene.draw(images["dog_idle.tga"], dx - 16, dy - 9, 32, 32, 0, False)
     scene.draw(images["dog_run.tga"], 370 - 16, ground - 14 - 9, 35, 32, 2, True)
-    # hanging at the left end of the platform (its face at x = 18 * 16 + 5)
-    ledge_x, ledge_y = 18 * 16 + 5, 6 * 16 + 5
-    hx, hy = ledge_x - 12, ledge_y + 23 - 2
+    # hanging from both ends of the platform in row 6 (tiles 18-24), placed
+    # by the game's rules: the box's top corner rests on the surface, on the
+    # first rock column at a right-hand ledge and on the first open column
+    # at a left-hand one; the frame goes 4 pixels lower, and 4 further right
+    # on the left
+    top = 6 * 16
+    hx, hy = 18 * 16 - 12, top + 23
     scene.draw(images["arch_hang.tga"], hx - 30, hy - 23 + 4, 64, 64, 0, True)
+    hx, hy = 25 * 16 + 12, top + 23
+    scene.draw(images["arch_hang.tga"], hx - 30 + 4, hy - 23 + 4, 64, 64, 6, False)
     # tiles last, over everything, as in the game
     for row, line in enumerate(SCENE_ROWS):
         for column, ch in enumerate(line):
             scene.draw(tiles, column * 16, row * 16, 16, 16, tile_code(ch, column))
     scene.save(path, scale)
+
+
+# The editor's palette: 26 tiles a row, code 26 * row + column + 1.
+PALETTE_COLUMNS = 26
+PALETTE_ROWS = 3
+LAST_CODE = 63
+FAMILIES = [
+    "fill: 12-19 solid, 1-5 and 6-11 floors, 24-28 ceilings,",
+    "39-55 slopes; the others are for painting by hand",
+]
+
+
+class Text:
+    """The editor's bitmap font: cell g holds character g + 33, 6 pixels a character."""
+
+    def __init__(self, resources):
+        _, _, self.rows = load(resources, "bitmap_font.tga")
+
+    def draw(self, sheet, x, y, text, scale, color):
+        for i, ch in enumerate(text):
+            cell = ord(ch) - 33
+            if cell < 0 or cell >= 94:
+                continue
+            for gy in range(8):
+                for gx in range(6):
+                    if self.rows[gy][cell * 8 + gx][3] > 0:
+                        for sy in range(scale):
+                            for sx in range(scale):
+                                sheet.put(x + (i * 6 + gx) * scale + sx, y + gy * scale + sy, color)
+
+    @staticmethod
+    def width(text, scale):
+        return len(text) * 6 * scale
+
+
+def tile_codes(resources, path, scale=2):
+    text = Text(resources)
+    tile = 16 * scale
+    pitch = 24 * scale
+    label = 8 * 2
+    row_height = tile + 4 + label + 8
+    title_height = 28
+    block = title_height + PALETTE_ROWS * row_height + 12
+    legend = len(FAMILIES) * 20 + 8
+    margin = 12
+    sheet = Sheet(2 * margin + PALETTE_COLUMNS * pitch, margin + 2 * block + legend, (20, 20, 24))
+    for index, (name, caption) in enumerate((("cave_tiles.tga", "tileset 0: cave"),
+                                             ("jungle_tiles.tga", "tileset 1: jungle"))):
+        _, _, rows = load(resources, name)
+        top = margin + index * block
+        text.draw(sheet, margin, top, caption + "  (" + name + ")", 2, (255, 255, 255))
+        for code in range(1, LAST_CODE + 1):
+            row, column = divmod(code - 1, PALETTE_COLUMNS)
+            x0 = margin + column * pitch
+            y0 = top + title_height + row * row_height
+            for y in range(16):
+                for x in range(16):
+                    p = rows[y][code * 16 + x]
+                    color = over(BACKGROUND, p)
+                    for sy in range(scale):
+                        for sx in range(scale):
+                            sheet.put(x0 + x * scale + sx, y0 + y * scale + sy, color)
+            number = str(code)
+            text.draw(sheet, x0 + (tile - Text.width(number, 2)) // 2, y0 + tile + 4, number, 2,
+                      (255, 230, 120))
+    for i, line in enumerate(FAMILIES):
+        text.draw(sheet, margin, margin + 2 * block + i * 20, line, 2, (190, 190, 200))
+    sheet.save(path)
 
 
 def main():
@@ -215,7 +294,12 @@ def main():
     parser.add_argument("--scale", type=int, default=4)
     parser.add_argument("--checker", action="store_true", help="checkerboard instead of the game's background")
     parser.add_argument("--only", help="only pictures whose name contains this")
+    parser.add_argument("--tile-codes", metavar="PNG",
+                        help="write only the labelled picture of both tilesets to PNG")
     args = parser.parse_args()
+    if args.tile_codes:
+        tile_codes(args.resources, args.tile_codes)
+        return
     os.makedirs(args.out, exist_ok=True)
     for (name, frame_w, frame_h, count, _, _) in catalogue.PICTURES:
         if args.only and args.only not in name:

@@ -50,11 +50,12 @@ def write_pictures(out):
 
 def write_sounds(out, with_music):
     import sounds
-    for name, samples in sounds.make_effects().items():
+    effects = sounds.make_effects()
+    for name, samples in effects.items():
         sounds.write_wav(os.path.join(out, name), samples)
     if with_music:
         import music
-        music.write_music(os.path.join(out, catalogue.MUSIC))
+        music.write_music(os.path.join(out, catalogue.MUSIC), effects)
 
 
 def main():

@@ -1,10 +1,15 @@
-"""The music: a 32-second jungle loop (16 bars of 4/4 at 120 beats a minute).
+"""The music: a 64-second jungle loop (32 bars of 4/4 at 120 beats a minute).
 
-Marimba melody, plucked bass, a soft pad and a flute in the second half,
-over congas, a kick, a shaker and a clave. Every note's envelope ends before
-the loop does, so the last sample is silent like the first and the loop
-joins without a click. Rendered at 22050 Hz stereo, scaled to a -10 dBFS
-peak, and encoded with oggenc using a fixed stream serial.
+Four sections of eight bars: A, the marimba tune over congas, kick and
+shaker; A', the tune again with a flute and the clave; B, a clearing in C
+major where the drums thin out to a heartbeat, the bass holds long notes and
+the flute leads over a soft marimba arpeggio; C, a driving return in D minor
+with a new marimba figure, the flute answering, and a conga roll that turns
+back to A. Sounds that ring past the loop's end carry on at its start, so
+the loop is one continuous signal and joins without a click. Rendered at
+22050 Hz stereo, scaled so that its loudness sits 6 dB under the effects'
+(tools/assets/loudness.py defines both), and encoded with oggenc using a
+fixed stream serial.
 """
 
 import math
@@ -17,13 +22,12 @@ from sounds import LowPass, write_wav
 
 RATE = 22050
 BPM = 120
-BARS = 16
+BARS = 32
 STEPS = 16  # sixteenth notes per bar
 BEAT = RATE * 60 // BPM  # 11025 samples
 BAR = 4 * BEAT
-LENGTH = BARS * BAR  # 705600 samples = 32 s
-PEAK = 10 ** (-10 / 20.0)
-END_GUARD = int(0.012 * RATE)  # every sound has faded out this long before the loop ends
+LENGTH = BARS * BAR  # 1411200 samples = 64 s
+UNDER_EFFECTS_DB = 6.0
 OGG_SERIAL = 20240601
 OGG_QUALITY = 4
 
@@ -42,20 +46,15 @@ class Track:
         self.right = [0.0] * LENGTH
 
     def add(self, start, samples, level, pan):
-        """pan -1 left .. 1 right; the sound is cut with a short fade so that
-        it has ended by the loop's end."""
+        """pan -1 left .. 1 right; whatever rings past the loop's end goes on
+        at its start."""
         start = int(round(start))
         gain_l = level * math.cos((pan + 1) * math.pi / 4)
         gain_r = level * math.sin((pan + 1) * math.pi / 4)
-        limit = LENGTH - END_GUARD
-        fade = int(0.02 * RATE)
-        n = min(len(samples), limit - start)
-        for i in range(max(n, 0)):
-            s = samples[i]
-            if n < len(samples) and n - i < fade:
-                s *= (n - i) / fade
-            self.left[start + i] += s * gain_l
-            self.right[start + i] += s * gain_r
+        for i, s in enumerate(samples):
+            at = (start + i) % LENGTH
+            self.left[at] += s * gain_l
+            self.right[at] += s * gain_r
 
 
 def decaying(duration, partials, attack=0.002, release=0.03):
@@ -181,13 +180,19 @@ def shaker(seed):
 # The harmony, one chord per bar: (bass root, pad notes).
 CHORDS = {
     "Am": (45, [57, 60, 64]), "C": (48, [55, 60, 64]), "F": (41, [57, 60, 65]),
-    "G": (43, [55, 59, 62]), "E": (40, [56, 59, 64]),
+    "G": (43, [55, 59, 62]), "E": (40, [56, 59, 64]), "Em": (40, [55, 59, 64]),
+    "Dm": (38, [57, 62, 65]),
 }
-PROGRESSION = ["Am", "C", "F", "G", "Am", "C", "F", "E",
-               "F", "G", "Am", "Am", "F", "G", "E", "E"]
+PROGRESSION = ["Am", "C", "F", "G", "Am", "C", "F", "E",      # A
+               "F", "G", "Am", "Am", "F", "G", "E", "E",      # A'
+               "F", "G", "Em", "Am", "Dm", "G", "C", "E",     # B
+               "Dm", "Am", "Dm", "E", "F", "G", "E", "E"]     # C
+SECTION_B = range(16, 24)
+SECTION_C = range(24, 32)
 
 # (step, interval above the root in semitones, length in steps)
 BASS_PATTERN = [(0, 0, 3), (3, 0, 2), (6, 7, 2), (8, 12, 3), (11, 7, 1), (12, 0, 2), (14, 7, 2)]
+BASS_HELD = [(0, 0, 7), (8, 7, 4), (12, 12, 4)]
 
 # Melody per bar: (step, midi note, length in steps).
 MELODY = [
@@ -207,12 +212,30 @@ MELODY = [
     [(0, 74, 4), (4, 79, 4), (8, 71, 4), (12, 74, 4)],
     [(0, 76, 4), (4, 71, 2), (6, 74, 2), (8, 76, 6), (14, 74, 2)],
     [(0, 71, 4), (4, 68, 4), (8, 71, 2), (10, 74, 2), (12, 76, 3)],
+    # B: the marimba only ripples through the chords (ARPEGGIO below)
+    [], [], [], [], [], [], [], [],
+    # C: a running figure, rising to the top of the loop and falling back to A
+    [(0, 74, 2), (2, 77, 2), (4, 81, 2), (6, 77, 2), (8, 74, 2), (10, 77, 2), (12, 79, 2), (14, 77, 2)],
+    [(0, 76, 4), (4, 72, 2), (6, 69, 2), (8, 72, 4), (12, 76, 4)],
+    [(0, 74, 2), (2, 77, 2), (4, 81, 2), (6, 84, 2), (8, 81, 4), (12, 77, 4)],
+    [(0, 80, 4), (4, 76, 2), (6, 80, 2), (8, 83, 4), (12, 80, 4)],
+    [(0, 81, 3), (3, 79, 1), (4, 77, 2), (6, 76, 2), (8, 77, 4), (12, 72, 4)],
+    [(0, 79, 3), (3, 77, 1), (4, 74, 2), (6, 71, 2), (8, 74, 4), (12, 79, 4)],
+    [(0, 76, 2), (2, 80, 2), (4, 83, 2), (6, 80, 2), (8, 76, 2), (10, 74, 2), (12, 71, 2), (14, 68, 2)],
+    [(0, 71, 4), (4, 74, 2), (6, 76, 2), (8, 80, 4), (12, 76, 2), (14, 74, 2)],
 ]
 
-# The flute joins in the second half with long chord tones.
+# The flute joins in A' with long chord tones, leads in B and answers in C.
 FLUTE = {8: [(0, 69, 8), (8, 72, 8)], 9: [(0, 71, 8), (8, 74, 8)], 10: [(0, 72, 8), (8, 76, 8)],
          11: [(0, 76, 8), (8, 72, 8)], 12: [(0, 69, 8), (8, 72, 8)], 13: [(0, 74, 8), (8, 71, 8)],
-         14: [(0, 68, 8), (8, 71, 8)], 15: [(0, 71, 14)]}
+         14: [(0, 68, 8), (8, 71, 8)], 15: [(0, 71, 14)],
+         16: [(0, 72, 6), (6, 74, 2), (8, 77, 8)], 17: [(0, 79, 6), (6, 77, 2), (8, 74, 8)],
+         18: [(0, 76, 8), (8, 71, 4), (12, 74, 4)], 19: [(0, 72, 12), (12, 69, 4)],
+         20: [(0, 74, 6), (6, 77, 2), (8, 81, 8)], 21: [(0, 79, 4), (4, 77, 4), (8, 74, 4), (12, 71, 4)],
+         22: [(0, 72, 6), (6, 76, 2), (8, 79, 8)], 23: [(0, 80, 8), (8, 76, 4), (12, 74, 4)],
+         24: [(8, 69, 8)], 25: [(8, 72, 8)], 26: [(8, 74, 8)], 27: [(8, 71, 8)]}
+FLUTE_LEAD = 0.3
+FLUTE_BACKING = 0.16
 
 
 def percussion(track):
@@ -223,14 +246,29 @@ def percussion(track):
     clave = drum(2400, 2400, 0.018, 0.08, seed=5)
     shakes = [shaker(10 + i) for i in range(4)]
     for bar in range(BARS):
+        if bar in SECTION_B:
+            # the clearing: a heartbeat kick, a soft low conga and an eighth-note shaker
+            track.add(step_time(bar, 0), kick, 0.7, 0.0)
+            for step in (6, 14):
+                track.add(step_time(bar, step), conga_low, 0.35, -0.3)
+            for step in range(0, STEPS, 2):
+                track.add(step_time(bar, step), shakes[step % 4], 0.55, 0.55)
+            if bar == SECTION_B[-1]:
+                for step in (8, 10, 12, 13, 14, 15):
+                    track.add(step_time(bar, step), conga_high, 0.3 + 0.03 * step, 0.35)
+            continue
         for step in (0, 8):
             track.add(step_time(bar, step), kick, 0.9, 0.0)
         if bar % 2:
             track.add(step_time(bar, 14), kick, 0.5, 0.0)
         for step in (6, 14):
             track.add(step_time(bar, step), conga_low, 0.55, -0.3)
-        for step in (3, 4, 11, 12):
+        roll = bar == BARS - 1
+        for step in range(8, STEPS) if roll else (3, 4, 11, 12):
             track.add(step_time(bar, step), conga_high, 0.45 if step % 4 else 0.3, 0.35)
+        if roll:
+            for step in (3, 4):
+                track.add(step_time(bar, step), conga_high, 0.45, 0.35)
         for step in (2, 10):
             track.add(step_time(bar, step), slap, 0.3, 0.3)
         for step in range(STEPS):
@@ -245,36 +283,54 @@ def percussion(track):
 def harmony(track):
     for bar, name in enumerate(PROGRESSION):
         root, notes = CHORDS[name]
-        for (step, interval, length) in BASS_PATTERN:
+        pattern = BASS_HELD if bar in SECTION_B else BASS_PATTERN
+        for (step, interval, length) in pattern:
             track.add(step_time(bar, step), bass(root + interval, length), 0.45, -0.05)
-        track.add(step_time(bar, 0), pad(notes, STEPS), 0.16, 0.0)
+        track.add(step_time(bar, 0), pad(notes, STEPS), 0.2 if bar in SECTION_B else 0.16, 0.0)
+
+
+def arpeggio(track):
+    """In B the marimba ripples up and down the chord an octave up, softly."""
+    for bar in SECTION_B:
+        notes = [n + 12 for n in CHORDS[PROGRESSION[bar]][1]]
+        order = notes + notes[::-1][1:-1]  # up and down: low, middle, high, middle
+        for i, step in enumerate(range(0, STEPS, 2)):
+            track.add(step_time(bar, step), marimba(order[i % len(order)], 2), 0.22, 0.4 - 0.1 * (i % 3))
 
 
 def melody(track):
     for bar, notes in enumerate(MELODY):
         for (step, midi, length) in notes:
             track.add(step_time(bar, step), marimba(midi, length), 0.5, 0.15)
+        level = FLUTE_LEAD if bar in SECTION_B else FLUTE_BACKING
         for (step, midi, length) in FLUTE.get(bar, []):
-            track.add(step_time(bar, step), flute(midi, length), 0.16, -0.25)
+            track.add(step_time(bar, step), flute(midi, length), level, -0.25)
 
 
-def render():
-    """The whole loop as interleaved 16-bit stereo samples."""
+def render(target_db):
+    """The whole loop as interleaved 16-bit stereo samples, its loudness (RMS
+    over both channels) at target_db relative to full scale."""
     track = Track()
     percussion(track)
     harmony(track)
+    arpeggio(track)
     melody(track)
-    top = max(max(abs(s) for s in track.left), max(abs(s) for s in track.right))
-    gain = PEAK / top * 32767
+    power = (sum(v * v for v in track.left) + sum(v * v for v in track.right)) / (2 * LENGTH)
+    gain = 10 ** (target_db / 20.0) / math.sqrt(power) * 32767
     samples = []
     for l, r in zip(track.left, track.right):
-        samples.append(int(round(l * gain)))
-        samples.append(int(round(r * gain)))
+        samples.append(max(-32768, min(32767, int(round(l * gain)))))
+        samples.append(max(-32768, min(32767, int(round(r * gain)))))
     return samples
 
 
-def write_music(path):
-    samples = render()
+def write_music(path, effects):
+    """effects: the effects' samples by file name, whose loudness sets the music's."""
+    import loudness
+    scale = 1.0 / 32768
+    target = loudness.effects_level({name: [v * scale for v in samples]
+                                     for name, samples in effects.items()}) - UNDER_EFFECTS_DB
+    samples = render(target)
     with tempfile.TemporaryDirectory() as folder:
         wav = os.path.join(folder, "music.wav")
         write_wav(wav, samples, channels=2)

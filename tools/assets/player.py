@@ -3,8 +3,11 @@
 All bodies are 64 x 64 frames facing right. The game places a frame's top
 left at (x - 30, y - 23) for a player centred at (x, y), so the 24 x 46
 collision box covers frame columns 18-42 and rows 0-46; the soles rest on
-row 45 with their outline on row 46. Poses are joint positions in frame
-pixels; limbs are shaded capsules.
+row 45 with their outline on row 46. Facing left the same frame is drawn
+mirrored, which puts the box on stored columns 22-45, so the boots of the
+standing, running and landing poses reach across most of both (a player
+standing with part of the box past an edge keeps a boot on the ground).
+Poses are joint positions in frame pixels; limbs are shaded capsules.
 """
 
 import math
@@ -27,6 +30,9 @@ SKIN_BACK = tuple(shade(c, 0.75) for c in SKIN)
 BELT = (58, 38, 26)
 BUCKLE = (222, 190, 92)
 STRAP = (92, 64, 40)
+COAT = ((86, 70, 44), (122, 102, 64), (152, 130, 86))
+PACK = ((52, 58, 36), (78, 88, 54), (108, 120, 76))
+PACK_FLAP = (62, 44, 30)
 STEEL = ((104, 110, 124), (168, 176, 190), (232, 238, 244))
 HANDLE = ((40, 26, 20), (70, 46, 32), (100, 68, 46))
 
@@ -141,8 +147,11 @@ def draw_leg(fig, leg, back):
     ux, uy = knee[0] - ankle[0], knee[1] - ankle[1]
     n = math.hypot(ux, uy) or 1.0
     cuff = (ankle[0] + ux / n * 2.5, ankle[1] + uy / n * 2.5)
-    boot = capsule_mask(cuff[0], cuff[1], ankle[0], ankle[1], 2.1)
-    boot |= capsule_mask(ankle[0], ankle[1], toe[0], toe[1], 1.7)
+    boot = capsule_mask(cuff[0], cuff[1], ankle[0], ankle[1], 2.2)
+    fx, fy = toe[0] - ankle[0], toe[1] - ankle[1]
+    f = math.hypot(fx, fy) or 1.0
+    heel = (ankle[0] - fx / f * 1.3, ankle[1] - fy / f * 1.3)
+    boot |= capsule_mask(heel[0], heel[1], toe[0], toe[1], 1.9)
     fig.shaded(boot, boots, separate=False)
 
 
@@ -154,6 +163,11 @@ def draw_arm(fig, arm, back):
     fore |= ellipse_mask(hand[0] + 0.3, hand[1] + 0.3, 1.7, 1.7)
     fore -= sleeve
     fig.shaded(fore, SKIN_BACK if back else SKIN, separate=False)
+
+
+def draw_fist(fig, at, back):
+    """A hand closed round a ledge's edge, four pixels square."""
+    fig.shaded(ellipse_mask(at[0], at[1], 2.0, 1.9), SKIN_BACK if back else SKIN)
 
 
 BLADE_REACH = 12.0
@@ -211,11 +225,50 @@ def draw_torso(fig, pose):
             fig.canvas.set(x, y, STRAP)
 
 
+def draw_pack(fig, pose):
+    """A canvas pack on the back, between the shoulder blades and the belt."""
+    neck, hip = pose["neck"], pose["hip"]
+    dx, dy = hip[0] - neck[0], hip[1] - neck[1]
+    length = math.hypot(dx, dy)
+    ux, uy = dx / length, dy / length
+    bx, by = -uy, ux  # towards the back
+    top = (neck[0] + ux * 2.0 + bx * 5.2, neck[1] + uy * 2.0 + by * 5.2)
+    bottom = (neck[0] + ux * (length - 2.0) + bx * 5.0, neck[1] + uy * (length - 2.0) + by * 5.0)
+    mask = capsule_mask(top[0], top[1], bottom[0], bottom[1], 2.4)
+    fig.shaded(mask, PACK)
+    # the flap over its top
+    for (x, y) in mask:
+        if y + 0.5 <= top[1] + 0.8:
+            fig.canvas.set(x, y, PACK_FLAP)
+
+
+def draw_coat_tails(fig, pose):
+    """The coat's skirt below the belt, flaring out over the thighs."""
+    neck, hip = pose["neck"], pose["hip"]
+    flare = pose.get("coat_flare", 0.0)
+    dx, dy = hip[0] - neck[0], hip[1] - neck[1]
+    length = math.hypot(dx, dy)
+    ux, uy = dx / length, dy / length
+    px, py = -uy, ux  # towards the front
+    hem = 4.5
+    points = [
+        (hip[0] - px * 3.8 - ux * 1.0, hip[1] - py * 3.8 - uy * 1.0),
+        (hip[0] + px * 3.8 - ux * 1.0, hip[1] + py * 3.8 - uy * 1.0),
+        (hip[0] + px * 4.4 + ux * hem, hip[1] + py * 4.4 + uy * hem),
+        (hip[0] - px * (4.8 + flare) + ux * (hem - 0.5), hip[1] - py * (4.8 + flare) + uy * (hem - 0.5)),
+    ]
+    fig.shaded(polygon_mask(points), COAT)
+
+
 def render_body(pose, front_arm, effects=None):
     fig = Figure(FRAME, FRAME, OUTLINE)
     if "back_arm" in pose:
         draw_arm(fig, pose["back_arm"], back=True)
+    if "fists" in pose:
+        draw_fist(fig, pose["fists"][0], back=True)
+    draw_pack(fig, pose)
     draw_leg(fig, pose["back_leg"], back=True)
+    draw_coat_tails(fig, pose)
     draw_torso(fig, pose)
     draw_leg(fig, pose["front_leg"], back=False)
     # shoulder of the pistol arm, so the _no_arm bodies show where it attaches
@@ -225,6 +278,8 @@ def render_body(pose, front_arm, effects=None):
         fig.sprite(head_image(), *pose["head"])
     if front_arm:
         draw_arm(fig, pose["front_arm"], back=False)
+        if "fists" in pose:
+            draw_fist(fig, pose["fists"][1], back=False)
         if "machete" in pose:
             draw_machete(fig, pose["front_arm"]["hand"], pose["machete"])
     canvas = fig.finish()
@@ -245,6 +300,7 @@ def arm(shoulder, elbow, hand):
 
 
 def standing_pose():
+    # a wide stance: the boots reach from near one side of the box to the other
     neck, hip = (32.0, 23.0), (31.0, 34.0)
     return {
         "head": HEAD_AT_STAND,
@@ -252,14 +308,14 @@ def standing_pose():
         "back_arm": arm((30.0, 25.0), (28.5, 29.5), (29.0, 33.5)),
         "front_arm": arm((31.5, 25.0), (32.5, 29.5), (35.0, 32.5)),
         "machete": 70.0,
-        "back_leg": leg((30.0, 35.0), (27.5, 43.5), 0.0),
-        "front_leg": leg((32.5, 35.0), (35.0, 43.5), 0.0),
+        "back_leg": leg((29.5, 35.0), (23.0, 43.5), 0.0, thigh=5.7, shin=5.7),
+        "front_leg": leg((32.5, 35.0), (37.0, 43.5), 0.0, thigh=5.4, shin=5.4),
     }
 
 
 RUN_FRAMES = 9
 STANCE = 0.4
-RUN_REACH = 7.0
+RUN_REACH = 9.0
 
 
 def run_foot(phase, hip_x):
@@ -283,7 +339,7 @@ def running_pose(frame):
         p = (phase + offset) % 1.0
         hip_joint = (hip[0] + (0.8 if name == "front_leg" else -0.3), hip[1] + 1.0)
         ankle, toe = run_foot(p, hip_joint[0] + 1.0)
-        legs[name] = leg(hip_joint, ankle, toe, thigh=6.3, shin=6.3)
+        legs[name] = leg(hip_joint, ankle, toe, thigh=7.0, shin=7.0)
     # arms pump against the legs, elbows bent
     swing = math.cos(2 * math.pi * phase)
     back_shoulder, front_shoulder = (29.5, 24.5), (31.0, 24.5)
@@ -320,9 +376,9 @@ def jump_pose(falling):
         "back_arm": arm((30.0, 24.5), (26.0, 22.0), (23.0, 18.5)),
         "front_arm": arm((31.5, 24.5), (35.5, 25.5), (39.5, 24.0)),
         "machete": -30.0,
-        "back_leg": {"hip": (30.0, 35.0), "knee": (28.5, 40.5), "ankle": (24.5, 42.5),
-                     "toe": toward((24.5, 42.5), 30.0, 3.2)},
-        "front_leg": leg((32.5, 35.0), (36.5, 44.0), -10.0),
+        "back_leg": {"hip": (30.0, 35.0), "knee": (27.0, 40.0), "ankle": (22.5, 42.5),
+                     "toe": toward((22.5, 42.5), 30.0, 3.2)},
+        "front_leg": leg((32.5, 35.0), (38.0, 43.5), -10.0, thigh=6.8, shin=6.8),
     }
 
 
@@ -362,8 +418,8 @@ def attack_pose(frame):
         "back_arm": arm((29.5 + lean, 25.0 + drop), (27.0 + lean, 29.0 + drop), (27.5, 33.0 + drop)),
         "front_arm": arm(shoulder, (elbow[0], elbow[1] + drop), (hand[0], hand[1] + drop)),
         "machete": angle,
-        "back_leg": leg((30.0, 35.0 + drop), (27.5 - stride, 43.5), -5.0),
-        "front_leg": leg((32.5, 35.0 + drop), (35.5 + stride, 43.5), 0.0),
+        "back_leg": leg((29.5, 35.0 + drop), (24.5 - stride, 43.5), -5.0, thigh=5.8, shin=5.8),
+        "front_leg": leg((32.5, 35.0 + drop), (36.0 + stride, 43.5), 0.0, thigh=5.6, shin=5.6),
     }
 
 
@@ -414,34 +470,50 @@ def attack_frame(frame):
 
 HANG_FRAMES = 10
 
+# Where the ledge's edge falls in a hang frame. Hanging on the right, the
+# frame's top left is at (x - 30, y - 19) and the box's top right corner
+# (x + 12, y - 23) rests on the first rock column, so the rock starts at
+# frame column 42 and its top lies up to four rows above the frame. Hanging
+# on the left the frame is drawn at (x - 26, y - 19) and mirrored, the corner
+# (x - 12) rests on the first open column, so the rock starts at stored column
+# 50. One hand closes on each: the near one against column 42, the far one
+# against column 50, both whole inside rows 0-5.
+HANG_EDGE_RIGHT = 42
+HANG_EDGE_LEFT = 50
+FIST_ROW = 3.0
+NEAR_FIST = (HANG_EDGE_RIGHT - 2.0, FIST_ROW)
+FAR_FIST = (HANG_EDGE_LEFT - 2.0, FIST_ROW)
+
 
 def hang_pose(frame):
-    """Frame 0 hangs from a ledge whose edge is at the upper right; 1-9 pull up.
+    """Frame 0 hangs from the ledge at the upper right; 1-9 pull up.
 
-    The ledge top is the frame's top row, so the body can rise only until the
-    hat reaches it; after that a knee comes up against the wall and the body
-    leans in over the hands.
+    The hands stay closed on the edge while the body rises until the hat
+    reaches the frame's top; then a knee comes up and the body leans in over
+    the hands.
     """
     pull = min(frame, 4) / 4.0
-    rise = 7.0 * math.sin(pull * math.pi / 2)
+    rise = 5.0 * math.sin(pull * math.pi / 2)
     climb = max(0, frame - 4) / 5.0
     lean = 3.0 * climb
-    neck = (32.5 + lean, 18.0 - rise)
-    hip = (31.5 + lean * 0.6, 30.0 - rise - 2.0 * climb)
-    head = (int(round(25 + lean)), int(round(7 - rise)))
-    hand_back, hand_front = (39.5, 1.5), (42.5, 1.5)
-    shoulder_back = (32.0 + lean, 20.0 - rise)
-    shoulder_front = (33.5 + lean, 20.0 - rise)
+    neck = (36.0 + lean, 16.5 - rise)
+    hip = (35.0 + lean * 0.6, 28.5 - rise - 2.0 * climb)
+    head = (int(round(27 + lean)), int(round(5 - rise)))
+    shoulder_back = (36.5 + lean, 18.0 - rise)
+    shoulder_front = (37.5 + lean, 18.0 - rise)
 
-    def elbow_for(shoulder, hand):
+    def elbow_for(shoulder, fist):
         # folding arms push the elbows out behind the body
-        return knee_for(shoulder, hand, 5.2, 5.2, bend_forward=False)
+        return knee_for(shoulder, fist, 8.6, 8.6, bend_forward=False)
 
+    hand_back = (FAR_FIST[0] - 0.6, FAR_FIST[1] + 0.6)
+    hand_front = (NEAR_FIST[0] - 0.6, NEAR_FIST[1] + 0.6)
     front_knee_lift = 10.0 * climb
-    front_ankle = (36.0 + 4.0 * climb, 42.5 - rise - front_knee_lift)
-    back_ankle = (31.0 - 0.8 * math.sin(frame * 1.3), 44.0 - rise - 2.0 * climb)
+    front_ankle = (40.0 + 4.0 * climb, 41.0 - rise - front_knee_lift)
+    back_ankle = (34.0 - 0.8 * math.sin(frame * 1.3), 42.5 - rise - 2.0 * climb)
     return {
-        "head": head, "neck": neck, "hip": hip,
+        "head": head, "neck": neck, "hip": hip, "arm_over_head": True,
+        "fists": (FAR_FIST, NEAR_FIST),
         "back_arm": arm(shoulder_back, elbow_for(shoulder_back, hand_back), hand_back),
         "front_arm": arm(shoulder_front, elbow_for(shoulder_front, hand_front), hand_front),
         "back_leg": leg((hip[0] - 1.0, hip[1] + 1.0), back_ankle, 75.0),

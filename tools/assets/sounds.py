@@ -96,13 +96,47 @@ def finish(samples, peak):
     return out
 
 
+# The running animation puts a foot down every 22.5 game frames (9 frames
+# at 0.2 a game frame, two footfalls a cycle), 0.375 s at 60 frames a second.
+# The game replays the footstep whenever it has ended, and the mixer starts
+# a sound only at the start of one of its 1024-sample buffers, so the clip is
+# exactly 16 buffers long: two steps, left and right, 8192 samples (0.3715 s)
+# apart, repeating every 0.743 s, within 1 % of the animation's cadence.
+MIXER_BUFFER = 1024
+FOOTSTEP_LENGTH = 16 * MIXER_BUFFER
+FOOTSTEP_STRIDE = FOOTSTEP_LENGTH // 2
+
+
+def one_step(pitch, weight, seed):
+    """A boot on packed earth: the heel's dull knock, the sole's slap, the
+    toe rolling off a few hundredths later, and loose grit settling after."""
+    length = 0.34
+    heel = thump(0.2, 130 * pitch, 58 * pitch, 0.035, 1.0)
+    slap = noise_burst(0.12, 2200 * pitch, 0.02, 1.5, seed=seed, high_pass=300)
+    roll = delayed(noise_burst(0.1, 1500 * pitch, 0.03, 0.7, seed=seed + 1, attack=0.006,
+                               high_pass=250), 0.045)
+    settle = delayed(noise_burst(0.25, 900, 0.07, 0.35, seed=seed + 2, attack=0.01,
+                                 high_pass=120), 0.03)
+    grit = [0.0] * seconds(length)
+    rng = Rng(seed + 3)
+    for _ in range(5):
+        at = rng.uniform(0.01, 0.12)
+        grain = noise_burst(0.015, rng.uniform(3000, 5500), 0.003, rng.uniform(0.2, 0.45),
+                            seed=rng.below(1000), attack=0.0005, high_pass=1500)
+        grit = mix(grit, delayed(grain, at), length=len(grit))
+    step = mix(heel, slap, roll, settle, grit, length=seconds(length))
+    return [weight * v for v in step]
+
+
 def footstep():
-    """A short soft step on earth: a dull knock and a little grit, 0.12 s."""
-    length = 0.12
-    body = thump(length, 150, 70, 0.022, 0.9)
-    grit = noise_burst(length, 2600, 0.018, 1.6, seed=5, high_pass=400)
-    scuff = delayed(noise_burst(0.05, 1800, 0.012, 0.8, seed=6, high_pass=600), 0.03)
-    return finish(mix(body, grit, scuff, length=seconds(length)), 0.45)
+    """Two steps, the second foot a little lower and lighter, with their tails."""
+    right = one_step(1.0, 1.0, seed=5)
+    left = one_step(0.9, 0.85, seed=15)
+    out = [0.0] * FOOTSTEP_LENGTH
+    for start, step in ((0, right), (FOOTSTEP_STRIDE, left)):
+        for i, v in enumerate(step[:FOOTSTEP_LENGTH - start]):
+            out[start + i] += v
+    return finish(out, 0.5)
 
 
 def jump():
