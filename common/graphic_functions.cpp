@@ -12,6 +12,14 @@ const char* const TILESET_FILES[TILESET_COUNT] = {"resources/cave_tiles.tga",
 namespace {
 constexpr int RGB_BITS = 24;
 constexpr int RGBA_BITS = 32;
+// GL keeps one flag per kind of error, so a few reads clear them all.
+constexpr int GL_ERROR_KINDS = 8;
+
+// So that the upload's own error is the one read after it.
+void clear_gl_errors() {
+    for (int kind = 0; kind < GL_ERROR_KINDS && glGetError() != GL_NO_ERROR; ++kind) {
+    }
+}
 } // namespace
 
 void OpenGL_init() {
@@ -29,6 +37,9 @@ void OpenGL_init() {
 
 uint32_t LoadTexture(const char* path) {
     TGAImg picture;
+    GLint largest_side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest_side);
+    picture.SetMaxSide(largest_side);
     if (picture.Load(path) != TGA_OK) {
         return 0;
     }
@@ -48,9 +59,16 @@ uint32_t LoadTexture(const char* path) {
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    clear_gl_errors();
     glTexImage2D(GL_TEXTURE_2D, 0, components, picture.GetWidth(), picture.GetHeight(), 0,
                  alpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, picture.GetImg());
+    // A texture GL refused would draw as a white box; it counts as missing.
+    const bool uploaded = glGetError() == GL_NO_ERROR;
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    if (!uploaded) {
+        glDeleteTextures(1, &texture);
+        return 0;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Clamped to the edge texels: plain GL_CLAMP would blend the transparent

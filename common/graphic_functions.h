@@ -8,6 +8,8 @@
 constexpr int WINDOW_WIDTH = 640;
 constexpr int WINDOW_HEIGHT = 480;
 constexpr int WINDOW_COLOUR_BITS = 32;
+// The game's window caption; the editor's names the game too.
+constexpr const char* GAME_TITLE = "Ledgefall";
 
 // Both programs know two tilesets, cave (0) and jungle (1); a tileset is
 // one strip of 64 cells of 16 x 16 pixels.
@@ -21,6 +23,7 @@ extern const char* const TILESET_FILES[TILESET_COUNT];
 void OpenGL_init();
 
 // Makes a texture from a 24- or 32-bit TGA file, linear filtering, clamped at
-// the edges; the new texture stays bound. 0 when the file cannot be loaded or
-// has another depth (8-bit colour-mapped images included).
+// the edges; the new texture stays bound. 0 when the file cannot be loaded,
+// has another depth (8-bit colour-mapped images included), is larger than
+// GL's largest texture, or GL refuses the upload.
 uint32_t LoadTexture(const char* path);

@@ -81,7 +81,7 @@ void draw_tiles(TileLayer* layer, const TileColumn* tiles, const uint32_t* tiles
         return;
     }
     glColor3f(1.0f, 1.0f, 1.0f);
-    draw_tile_layer(layer);
+    draw_tile_layer(*layer);
     // As drawing every cell leaves it.
     glBindTexture(GL_TEXTURE_2D, texture);
 }

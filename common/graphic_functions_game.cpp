@@ -128,7 +128,7 @@ void draw_tiles(TileLayer* layer, const TileColumn* tiles, uint32_t texture) {
     }
     ensure_identity_modelview();
     glColor3f(1.0f, 1.0f, 1.0f);
-    draw_tile_layer(layer);
+    draw_tile_layer(*layer);
     // As drawing every cell leaves it.
     glBindTexture(GL_TEXTURE_2D, texture);
 }

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr const char* TEMPORARY_LEVEL_FILE = "output.partial";
-
 void put_word(uint8_t* out, size_t* length, uint32_t value) {
     out[(*length)++] = static_cast<uint8_t>(value);
     out[(*length)++] = static_cast<uint8_t>(value >> 8);
@@ -197,26 +195,16 @@ size_t encode_level(const Triangle* terrain, uint32_t triangle_count, uint32_t r
 
 bool save_terrain(const Triangle* terrain, uint32_t triangle_count, uint32_t room_width,
                   uint32_t room_height, const TileColumn* tiles, int8_t tileset,
-                  const RoomObject* objects, uint8_t slot_count) {
+                  const RoomObject* objects, uint8_t slot_count, FileOutcome* outcome) {
     const size_t length = encode_level(terrain, triangle_count, room_width, room_height, tiles,
                                        tileset, objects, slot_count, encoded_level,
                                        sizeof encoded_level);
-    if (length == 0) {
-        return false;
+    const FileOutcome written =
+        length == 0 ? FILE_FAILED : replace_file(EDITOR_LEVEL_FILE, encoded_level, length);
+    if (outcome != nullptr) {
+        *outcome = written;
     }
-    // Written beside and renamed over "output", so a failed write never
-    // leaves a half-written level where a good one was.
-    std::FILE* file = std::fopen(TEMPORARY_LEVEL_FILE, "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(encoded_level, 1, length, file) == length;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(TEMPORARY_LEVEL_FILE, EDITOR_LEVEL_FILE) != 0) {
-        std::remove(TEMPORARY_LEVEL_FILE);
-        return false;
-    }
-    return true;
+    return written == FILE_DONE;
 }
 
 bool load_editor_level(ByteSource* source, Triangle* terrain, uint32_t* triangle_count,
@@ -247,16 +235,20 @@ bool load_editor_level(ByteSource* source, Triangle* terrain, uint32_t* triangle
 }
 
 bool load_terrain(Triangle* terrain, uint32_t* triangle_count, uint32_t* room_width,
-                  uint32_t* room_height, TileColumn* tiles, int8_t* tileset,
-                  RoomObject* objects) {
-    std::FILE* file = std::fopen(EDITOR_LEVEL_FILE, "rb");
-    if (file == nullptr) {
-        return false;
+                  uint32_t* room_height, TileColumn* tiles, int8_t* tileset, RoomObject* objects,
+                  FileOutcome* outcome) {
+    FileOutcome opened = FILE_DONE;
+    std::FILE* file = open_regular_file(EDITOR_LEVEL_FILE, &opened);
+    bool loaded = false;
+    if (file != nullptr) {
+        ByteSource source;
+        source.file = file;
+        loaded = load_editor_level(&source, terrain, triangle_count, room_width, room_height, tiles,
+                                   tileset, objects);
+        std::fclose(file);
     }
-    ByteSource source;
-    source.file = file;
-    const bool loaded = load_editor_level(&source, terrain, triangle_count, room_width,
-                                          room_height, tiles, tileset, objects);
-    std::fclose(file);
+    if (outcome != nullptr) {
+        *outcome = file == nullptr ? opened : loaded ? FILE_DONE : FILE_DAMAGED;
+    }
     return loaded;
 }

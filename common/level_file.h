@@ -4,6 +4,7 @@
 #pragma once
 
 #include "room.h"
+#include "safe_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -66,19 +67,22 @@ size_t encode_level(const Triangle* terrain, uint32_t triangle_count, uint32_t r
 constexpr size_t MAX_ENCODED_LEVEL = HEADER_BYTES + ROW_BYTES * (TERRAIN_ROWS - 1) + 1 +
                                      TILE_COLUMNS * TILE_ROWS + RECORD_BYTES * 255;
 
-// Editor: writes the room to "output". Nothing changes (and false is
-// returned) when the room breaks the limits or "output" cannot be written;
-// an existing "output" is replaced only by a complete new file.
+// Editor: writes the room to "output" through replace_file, so a link named
+// "output" stays a link to the file it updates. Nothing changes (and false is
+// returned, with the reason in *outcome when given) when the room breaks the
+// limits or "output" cannot be written; an existing "output" is replaced
+// only by a complete new file.
 bool save_terrain(const Triangle* terrain, uint32_t triangle_count, uint32_t room_width,
                   uint32_t room_height, const TileColumn* tiles, int8_t tileset,
-                  const RoomObject* objects, uint8_t slot_count);
+                  const RoomObject* objects, uint8_t slot_count, FileOutcome* outcome = nullptr);
 
 // Editor: reads "output" into the room; at most 100 object records go into
 // slots 0, 1, ...; later slots keep what they held. False, with the room
-// unchanged, when the file is missing or refused.
+// unchanged and the reason in *outcome when given, when the file is missing,
+// is no regular file (a FIFO is never waited on) or is refused.
 bool load_terrain(Triangle* terrain, uint32_t* triangle_count, uint32_t* room_width,
-                  uint32_t* room_height, TileColumn* tiles, int8_t* tileset,
-                  RoomObject* objects);
+                  uint32_t* room_height, TileColumn* tiles, int8_t* tileset, RoomObject* objects,
+                  FileOutcome* outcome = nullptr);
 // The same from any byte source (fuzzing, tests).
 bool load_editor_level(ByteSource* source, Triangle* terrain, uint32_t* triangle_count,
                        uint32_t* room_width, uint32_t* room_height, TileColumn* tiles,

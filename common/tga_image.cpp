@@ -1,5 +1,7 @@
 #include "tga_image.h"
 
+#include "safe_file.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -85,7 +87,17 @@ size_t pixel_data_offset(const unsigned char* file_data) {
 
 TGAImg::TGAImg()
     : width(0), height(0), bpp(0), image_size(0), image_type(0), image(nullptr), palette(nullptr),
-      file_data(nullptr), file_length(0) {}
+      file_data(nullptr), file_length(0), max_side(TGA_MAX_SIDE) {}
+
+void TGAImg::SetMaxSide(int side) {
+    max_side = side > 0 && side < TGA_MAX_SIDE ? side : TGA_MAX_SIDE;
+}
+
+// Checked after the file's length, so that a file too short for its image
+// keeps reporting bad data, and before the pixels are allocated.
+bool TGAImg::WithinMaxSide() const {
+    return width <= max_side && height <= max_side;
+}
 
 TGAImg::~TGAImg() {
     delete[] image;
@@ -136,7 +148,8 @@ int TGAImg::Load(const char* path) {
 }
 
 int TGAImg::ReadFile(const char* path) {
-    std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+    // A FIFO or device in place of a picture must not stall start-up.
+    std::FILE* file = path != nullptr ? open_regular_file(path) : nullptr;
     if (file == nullptr) {
         return TGA_NO_FILE;
     }
@@ -246,6 +259,9 @@ int TGAImg::LoadRawData() {
     if (start > file_length || image_size > file_length - start) {
         return TGA_BAD_DATA;
     }
+    if (!WithinMaxSide()) {
+        return TGA_UNSUPPORTED;
+    }
     image = new (std::nothrow) unsigned char[image_size];
     if (image == nullptr) {
         return TGA_NO_MEMORY;
@@ -267,6 +283,9 @@ int TGAImg::LoadTgaRLEData() {
     const uint64_t packets = (file_length - read) / (1 + pixel_size);
     if (image_size > packets * MAX_PACKET_PIXELS * pixel_size) {
         return TGA_BAD_DATA;
+    }
+    if (!WithinMaxSide()) {
+        return TGA_UNSUPPORTED;
     }
     image = new (std::nothrow) unsigned char[image_size];
     if (image == nullptr) {

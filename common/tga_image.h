@@ -14,12 +14,22 @@ constexpr int TGA_NO_MEMORY = 4;    // an allocation failed
 constexpr int TGA_BAD_DATA = 8;     // data contradict the header or are too short
 constexpr int TGA_UNSUPPORTED = 64; // a kind of TGA file this loader does not decode
 
+// No texture of either program comes near this side; a larger one would cost
+// gigabytes before GL refused it.
+constexpr int TGA_MAX_SIDE = 8192;
+
 class TGAImg {
   public:
     TGAImg();
     ~TGAImg();
     TGAImg(const TGAImg&) = delete;
     TGAImg& operator=(const TGAImg&) = delete;
+
+    // Images wider or higher than the smaller of TGA_MAX_SIDE and `side`
+    // (GL's largest texture) are refused with TGA_UNSUPPORTED before their
+    // pixels are allocated (a file too short for them still gives
+    // TGA_BAD_DATA). A side of 0 or less keeps TGA_MAX_SIDE alone.
+    void SetMaxSide(int side);
 
     // Reads and decodes the file at `path`; returns one of the codes above.
     // On TGA_OK the image holds `height` rows from the top of the picture
@@ -40,6 +50,7 @@ class TGAImg {
     int ReadHeader();
     // Checks the header against the image type and decodes pixels and colours.
     int DecodePixels();
+    bool WithinMaxSide() const;
     int LoadRawData();
     int LoadTgaRLEData();
     int LoadTgaPalette();
@@ -56,4 +67,5 @@ class TGAImg {
     unsigned char* file_data;
     // Bytes in file_data; every read of the file is checked against it.
     size_t file_length;
+    int max_side;
 };

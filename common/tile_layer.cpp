@@ -13,7 +13,6 @@ constexpr uint8_t ALPHA_OPAQUE = 255;
 constexpr int ALPHA = 3;
 constexpr uint32_t BEYOND_STRIP = TILESET_CELLS;
 constexpr int CORNERS = 4;
-constexpr int FLOATS_PER_CORNER = 4;
 
 TileCover cover_of(const TilesetCells& cells, uint32_t first_column, uint32_t columns) {
     bool clear = true;
@@ -211,11 +210,10 @@ CellWindow cells_in_view() {
             first_cell(top, TILE_ROWS), end_cell(bottom, TILE_ROWS)};
 }
 
-// The blocks of one cover inside the window, cut to it, as quads; returns
-// the count.
-uint32_t gather_quads(const TileLayer& layer, TileCover cover, const CellWindow& window,
-                      float* vertices) {
-    uint32_t quads = 0;
+// The blocks of one cover inside the window, cut to it, as quads. They are
+// few (tens in a view), so they go as they are.
+void draw_blocks(const TileLayer& layer, TileCover cover, const CellWindow& window) {
+    glBegin(GL_QUADS);
     for (uint32_t index = 0; index < layer.block_count; ++index) {
         const TileBlock& block = layer.blocks[index];
         if (block.cover != cover) {
@@ -235,26 +233,12 @@ uint32_t gather_quads(const TileLayer& layer, TileCover cover, const CellWindow&
         const float bottom = static_cast<float>(end_row * size);
         const float corners[CORNERS][2] = {
             {left, top}, {right, top}, {right, bottom}, {left, bottom}};
-        float* quad = vertices + quads * CORNERS * FLOATS_PER_CORNER;
-        for (int corner = 0; corner < CORNERS; ++corner) {
-            quad[corner * FLOATS_PER_CORNER + 0] = corners[corner][0];
-            quad[corner * FLOATS_PER_CORNER + 1] = corners[corner][1];
-            quad[corner * FLOATS_PER_CORNER + 2] = corners[corner][0] / LAYER_PICTURE_WIDTH;
-            quad[corner * FLOATS_PER_CORNER + 3] = corners[corner][1] / LAYER_PICTURE_HEIGHT;
+        for (const auto& corner : corners) {
+            glTexCoord2f(corner[0] / LAYER_PICTURE_WIDTH, corner[1] / LAYER_PICTURE_HEIGHT);
+            glVertex2f(corner[0], corner[1]);
         }
-        ++quads;
     }
-    return quads;
-}
-
-void draw_quads(const float* vertices, uint32_t quads) {
-    if (quads == 0) {
-        return;
-    }
-    constexpr GLsizei STRIDE = FLOATS_PER_CORNER * sizeof(float);
-    glVertexPointer(2, GL_FLOAT, STRIDE, vertices);
-    glTexCoordPointer(2, GL_FLOAT, STRIDE, vertices + 2);
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads * CORNERS));
+    glEnd();
 }
 
 } // namespace
@@ -328,28 +312,19 @@ void free_tile_layer(TileLayer* layer) {
     layer->block_count = 0;
 }
 
-void draw_tile_layer(TileLayer* layer) {
+void draw_tile_layer(const TileLayer& layer) {
     const CellWindow window = cells_in_view();
-    float* opaque_vertices = layer->vertices;
-    const uint32_t opaque = gather_quads(*layer, TileCover::Opaque, window, opaque_vertices);
-    float* blended_vertices = opaque_vertices + opaque * CORNERS * FLOATS_PER_CORNER;
-    const uint32_t blended = gather_quads(*layer, TileCover::Blended, window, blended_vertices);
-
     // The texels as they are: the same as modulating them by white, and the
     // renderer's shortest path.
     GLint environment = GL_MODULATE;
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &environment);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, layer->picture);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, layer.picture);
     // Blending a texel of alpha 255 gives the texel itself.
     glDisable(GL_BLEND);
-    draw_quads(opaque_vertices, opaque);
+    draw_blocks(layer, TileCover::Opaque, window);
     glEnable(GL_BLEND);
-    draw_quads(blended_vertices, blended);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    draw_blocks(layer, TileCover::Blended, window);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, environment);
 }

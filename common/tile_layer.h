@@ -52,7 +52,7 @@ constexpr uint32_t MAX_TILE_BLOCKS = TILE_COLUMNS * TILE_ROWS;
 
 // The layer as last drawn: its picture, the codes and tileset it shows, and
 // its rectangles. Belongs to one OpenGL context; starts empty and makes its
-// picture on the first update. About 0.5 MB, nothing allocated later.
+// picture on the first update. About 170 KB, nothing allocated later.
 struct TileLayer {
     uint32_t picture = 0;
     // Set once the picture could not be made: the layer then always reports
@@ -65,8 +65,6 @@ struct TileLayer {
     uint32_t block_count = 0;
     // One row of cells composed before it is uploaded.
     uint8_t row_texels[TILE_SIZE][MAX_ROOM_WIDTH][TEXEL_BYTES] = {};
-    // Per frame: x, y, s, t of four corners per quad.
-    float vertices[MAX_TILE_BLOCKS * 4 * 4] = {};
 };
 
 // Brings the picture and the rectangles up to date with `tiles` drawn from the
@@ -83,4 +81,4 @@ void free_tile_layer(TileLayer* layer);
 // Draws the rectangles that the current projection and modelview show, each
 // texel as it is (the same as modulating it by white); leaves texturing and
 // blending on. Call after an update_tile_layer that returned true.
-void draw_tile_layer(TileLayer* layer);
+void draw_tile_layer(const TileLayer& layer);

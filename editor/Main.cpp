@@ -1,19 +1,17 @@
 // The editor's entry function: set-up, the frame loop, done.
+#include "editor_caption.h"
 #include "editor_frame.h"
 #include "editor_state.h"
 #include "graphic_functions.h"
 
 #include <SDL.h>
 #include <SDL_framerate.h>
+#include <csignal>
 #include <cstdlib>
 
 namespace {
 constexpr Uint32 ALL_SUBSYSTEMS = 0xFFFF;
 constexpr int FRAMES_PER_SECOND = 60;
-
-// Owned for the whole run; static so that the room is not on the stack.
-EditorState state;
-EditorTextures textures;
 
 bool poll_sdl_event(SDL_Event* event, void*) {
     return SDL_PollEvent(event) != 0;
@@ -28,6 +26,16 @@ FrameInput poll_frame_input(const Uint8* keys) {
 } // namespace
 
 int SDL_main(int, char**) {
+    // The room and the editor's state, owned here for the whole run (about
+    // 27 KB on the stack), and the textures with the tile layer (about
+    // 170 KB).
+    EditorState state;
+    EditorTextures textures;
+    char caption[CAPTION_CAPACITY] = "";
+    // Under a file-size limit (ulimit -f) a write past it, the sound
+    // library's shared memory at SDL_Init or a save, would end the editor;
+    // ignored, that write fails and the editor says so.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (SDL_Init(ALL_SUBSYSTEMS) < 0) {
         return 0;
     }
@@ -43,6 +51,7 @@ int SDL_main(int, char**) {
     SDL_initFramerate(&fps_manager);
     SDL_setFramerate(&fps_manager, FRAMES_PER_SECOND);
     reset_editor(&state);
+    update_window_caption(state, caption);
     if (!load_editor_textures(&textures)) {
         return 0;
     }
@@ -55,5 +64,6 @@ int SDL_main(int, char**) {
             SDL_FreeSurface(screen);
             return 0;
         }
+        update_window_caption(state, caption);
     }
 }

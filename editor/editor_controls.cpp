@@ -82,10 +82,21 @@ void change_setting(EditorState* state, int direction) {
     }
 }
 
+static void save_room(EditorState* state) {
+    FileOutcome outcome = FILE_DONE;
+    save_terrain(state->terrain, state->triangle_count, state->room_width, state->room_height,
+                 state->tiles, state->tileset, state->objects, OBJECT_SLOTS, &outcome);
+    state->file_action = FILE_ACTION_SAVE;
+    state->file_outcome = outcome;
+}
+
 static void load_room(EditorState* state) {
+    FileOutcome outcome = FILE_DONE;
     const bool loaded =
         load_terrain(state->terrain, &state->triangle_count, &state->room_width,
-                     &state->room_height, state->tiles, &state->tileset, state->objects);
+                     &state->room_height, state->tiles, &state->tileset, state->objects, &outcome);
+    state->file_action = FILE_ACTION_LOAD;
+    state->file_outcome = outcome;
     // The vertices placed so far sit in the old construction row, which is
     // not the loaded room's; the triangle starts again.
     if (loaded) {
@@ -109,8 +120,7 @@ void handle_key_down(EditorState* state, SDLKey key) {
         change_setting(state, -1);
         break;
     case SDLK_RETURN:
-        save_terrain(state->terrain, state->triangle_count, state->room_width, state->room_height,
-                     state->tiles, state->tileset, state->objects, OBJECT_SLOTS);
+        save_room(state);
         break;
     case SDLK_SPACE:
         load_room(state);

@@ -25,6 +25,12 @@ constexpr uint8_t LINE_ROOM_HEIGHT = 8;
 constexpr uint8_t LAST_SETTINGS_LINE = LINE_ROOM_HEIGHT;
 
 constexpr int8_t LAST_TILESET = 1;
+
+// What the last save or load (Return, Space) was; its FileOutcome says how it
+// ended.
+constexpr uint16_t FILE_ACTION_NONE = 0;
+constexpr uint16_t FILE_ACTION_SAVE = 1;
+constexpr uint16_t FILE_ACTION_LOAD = 2;
 // vertex_index runs 1 .. 3: the third vertex completes a triangle.
 constexpr uint8_t TRIANGLE_VERTICES = 3;
 constexpr uint32_t ROOM_SIZE_STEP = 16;
@@ -68,6 +74,11 @@ struct EditorState {
     // Tile palette.
     bool palette_open = false;
     uint8_t picked_tile = 0;
+
+    // The last save or load, shown in the window caption. Two bytes each,
+    // so that the fields before the view stay free of padding.
+    uint16_t file_action = FILE_ACTION_NONE;
+    uint16_t file_outcome = 0;
 
     // View and pointer.
     uint32_t camera_x = 0;

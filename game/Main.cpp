@@ -24,6 +24,7 @@ int SDL_main(int, char**) {
     if (screen == nullptr) {
         return 0;
     }
+    SDL_WM_SetCaption(GAME_TITLE, GAME_TITLE);
     OpenGL_init();
     FPSmanager fps_manager;
     SDL_initFramerate(&fps_manager);

@@ -1,7 +1,12 @@
 #include "SoundClass.h"
 
+#include "safe_file.h"
+#include "wav_format.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <cstdio>
+#include <vector>
 
 namespace {
 const char* const EFFECT_FILES[SOUND_COUNT] = {"resources/land.wav", "resources/jump.wav",
@@ -12,6 +17,36 @@ constexpr int NO_REPEATS = 0;
 constexpr int NO_TIME_LIMIT = -1;
 constexpr int LOOP_FOREVER = -1;
 constexpr int MIXER_FREES_STREAM = 1;
+
+// The effect's whole file when it is a regular file of a size an effect can
+// have; empty otherwise.
+std::vector<uint8_t> read_effect_file(const char* path) {
+    std::vector<uint8_t> bytes;
+    std::FILE* file = open_regular_file(path);
+    if (file == nullptr) {
+        return bytes;
+    }
+    const long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    if (length > 0 && static_cast<size_t>(length) <= WAV_MAX_FILE_BYTES &&
+        std::fseek(file, 0, SEEK_SET) == 0) {
+        bytes.resize(static_cast<size_t>(length));
+        // What was really read counts, should the file shrink meanwhile.
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    }
+    std::fclose(file);
+    return bytes;
+}
+
+// The mixer gets exactly the bytes that were checked, and copies the
+// samples it keeps.
+Mix_Chunk* load_effect(const char* path) {
+    std::vector<uint8_t> bytes = read_effect_file(path);
+    if (!wav_format_acceptable(bytes.data(), bytes.size())) {
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return stream != nullptr ? Mix_LoadWAV_RW(stream, MIXER_FREES_STREAM) : nullptr;
+}
 } // namespace
 
 Sound::Sound() {
@@ -20,16 +55,13 @@ Sound::Sound() {
 }
 
 void Sound::load() {
-    // Without a device the mixer loads nothing; with one, a missing file
-    // simply leaves its handle empty.
+    // Without a device the mixer loads nothing; with one, a missing or
+    // damaged file simply leaves its handle empty.
     if (!opened) {
         return;
     }
     for (uint32_t index = 0; index < SOUND_COUNT; ++index) {
-        SDL_RWops* stream = SDL_RWFromFile(EFFECT_FILES[index], "rb");
-        if (stream != nullptr) {
-            sounds[index] = Mix_LoadWAV_RW(stream, MIXER_FREES_STREAM);
-        }
+        sounds[index] = load_effect(EFFECT_FILES[index]);
     }
     for (uint32_t index = 0; index < MUSIC_COUNT; ++index) {
         music[index] = Mix_LoadMUS(MUSIC_FILES[index]);

@@ -1,6 +1,8 @@
 // The game's sound bank on SDL_mixer: three effects and one music track by
-// fixed index. Without an audio device or with a missing file the game runs
-// on silently: every call on a handle that did not load does nothing.
+// fixed index. Without an audio device or with a missing or damaged file the
+// game runs on silently: every call on a handle that did not load does
+// nothing. An effect's header is checked (wav_format.h) before the mixer
+// sees the file.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "level_reader.h"
 
 #include "level_objects.h"
+#include "safe_file.h"
 
 #include <cstdio>
 
@@ -37,7 +38,7 @@ bool load_terrain(Triangle* terrain, uint32_t* triangle_count, uint32_t* room_wi
     if (level_index >= LEVEL_COUNT) {
         return false;
     }
-    std::FILE* file = std::fopen(LEVEL_PATHS[level_index], "rb");
+    std::FILE* file = open_regular_file(LEVEL_PATHS[level_index]);
     if (file == nullptr) {
         return false;
     }

@@ -10,7 +10,8 @@
 constexpr uint32_t LEVEL_COUNT = 2;
 
 // False, with the room and every object unchanged, when the level index is not
-// 0 or 1, or its file is missing or refused.
+// 0 or 1, or its file is missing, refused or no regular file (a FIFO there is
+// refused at once, never waited on).
 bool load_terrain(Triangle* terrain, uint32_t* triangle_count, uint32_t* room_width,
                   uint32_t* room_height, TileColumn* tiles, uint8_t* tileset, uint32_t level_index);
 // The same from any byte source (fuzzing, tests).

@@ -4,8 +4,9 @@
 # scripts/with_own_display.sh):
 #   - any sprite image damaged, and either tileset missing or damaged: the
 #     game ends at start with status 0;
-#   - the sound files missing or damaged, or no audio device: it runs on,
-#     silently, and SIGTERM ends it with status 0;
+#   - the sound files missing or damaged (a WAV header with 0 channels or a
+#     rate of 0 included), or no audio device: it runs on, silently, and
+#     SIGTERM ends it with status 0;
 #   - level 1 missing or damaged at start: it runs on with the room it has;
 #   - level 0 missing or damaged when the room exit leads there: it stays in
 #     the room it has and runs on.
@@ -38,6 +39,10 @@ elif how == "tga_depth":         # 16 bits per pixel, which no texture takes
     data[16] = 16
 elif how == "garbage":
     data = bytearray((i * 97 + 13) % 256 for i in range(len(data) or 512))
+elif how == "wav_channels":      # a WAV header with no channels
+    data[22:24] = bytes(2)
+elif how == "wav_rate":          # a WAV header with a sample rate of 0
+    data[24:28] = bytes(4)
 elif how == "level_count":       # more triangles than the Terrain holds
     data[8:12] = (601).to_bytes(4, "little")
 else:
@@ -106,6 +111,14 @@ damage "$folder/resources/jump.wav" half
 damage "$folder/resources/footstep.wav" empty
 damage "$folder/resources/jungle1.ogg" garbage
 runs_on "sound files damaged" "$folder" SDL_AUDIODRIVER=dummy
+# Headers the mixer's conversion once crashed on, with a device that mixes.
+for how in wav_channels wav_rate; do
+    folder=$(fresh_copy)
+    damage "$folder/resources/land.wav" "$how"
+    damage "$folder/resources/footstep.wav" "$how"
+    runs_on "land.wav and footstep.wav with $how" "$folder" SDL_AUDIODRIVER=disk \
+        SDL_DISKAUDIOFILE="$folder/recording.raw" SDL_DISKAUDIODELAY=20
+done
 runs_on "no audio device" "$(fresh_copy)" SDL_AUDIODRIVER=no_such_driver
 
 # --- A broken first level leaves the game running ---

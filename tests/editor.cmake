@@ -1,7 +1,7 @@
 # The editor: state and input, triangle editing, tile fill and the display's
 # text, driven without a window.
 add_unit_test(test_editor
-              SOURCES test_editor_triangles.cpp test_editor_objects.cpp test_editor_controls.cpp test_editor_fill.cpp test_editor_frame.cpp test_editor_hud.cpp
+              SOURCES test_editor_triangles.cpp test_editor_objects.cpp test_editor_controls.cpp test_editor_fill.cpp test_editor_frame.cpp test_editor_hud.cpp test_editor_caption.cpp
               LIBS editor_logic)
 
 # The editor's drawing, checked on pixels of a real window.
@@ -21,3 +21,10 @@ add_unit_test(test_tile_layer_editor
 add_test(NAME e2e_editor
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_own_display.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_editor.sh $<TARGET_FILE:editor>
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+
+# The real editor saving and loading past FIFOs, links, a second editor and
+# a file-size limit, its window caption read back after each step.
+add_test(NAME e2e_editor_files
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_own_display.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_editor_files.sh $<TARGET_FILE:editor>
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(e2e_editor_files PROPERTIES TIMEOUT 180)

@@ -22,3 +22,13 @@ endif()
 # and a drawn frame whose view scrolls.
 add_unit_test(test_tile_layer_game DISPLAY SOURCES test_tile_layer_game.cpp gl_test_window.cpp
               LIBS game_logic)
+
+# The texture refusals again with GL's non-power-of-two textures turned off,
+# so that GL itself refuses an upload.
+add_test(NAME test_draw_game_without_npot_textures
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_display.sh ${CMAKE_BINARY_DIR}
+                 $<TARGET_FILE:test_draw_game> --gtest_filter=GameDrawing.PicturesGlCannotTake*
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(test_draw_game_without_npot_textures PROPERTIES
+                     FIXTURES_REQUIRED xvfb
+                     ENVIRONMENT "MESA_EXTENSION_OVERRIDE=-GL_ARB_texture_non_power_of_two")

@@ -9,8 +9,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -312,6 +314,58 @@ TEST_F(GameDrawing, LoadTextureReadsOddWidthRowsPacked) {
         const Rgba seen = read_pixel(300 + i % 3, 300 + i / 3);
         EXPECT_TRUE(near_colour(seen, pixels[i])) << i << ": " << seen;
     }
+    glDeleteTextures(1, &texture);
+}
+
+// A run-length TGA of width x height pixels of one grey, 24 bits.
+std::string write_run_length_tga(const TempDir& dir, const char* name, int width, int height) {
+    std::vector<uint8_t> bytes = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int side : {width, height}) {
+        bytes.push_back(static_cast<uint8_t>(side));
+        bytes.push_back(static_cast<uint8_t>(side >> 8));
+    }
+    bytes.insert(bytes.end(), {24, 32});
+    const int64_t pixels = static_cast<int64_t>(width) * height;
+    for (int64_t done = 0; done < pixels; done += 128) {
+        const int64_t count = std::min<int64_t>(128, pixels - done);
+        bytes.insert(bytes.end(), {static_cast<uint8_t>(0x80 | (count - 1)), 90, 90, 90});
+    }
+    const std::string path = dir.file(name);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file != nullptr) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    return path;
+}
+
+bool has_extension(const char* name) {
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions != nullptr && std::strstr(extensions, name) != nullptr;
+}
+
+// Such a texture used to be made anyway and drew as a white box; now the
+// picture counts as missing, and GL is left without an error pending.
+TEST_F(GameDrawing, PicturesGlCannotTakeGiveHandleZero) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    ASSERT_GT(largest, 0);
+    const std::string wide = write_run_length_tga(dir, "wide.tga", 32767, 64);
+    EXPECT_EQ(LoadTexture(wide.c_str()), 0u) << "32767 x 64, GL's largest side " << largest;
+    const int over = std::min(largest, 8192) + 1;
+    const std::string high = write_run_length_tga(dir, "high.tga", 1, over);
+    EXPECT_EQ(LoadTexture(high.c_str()), 0u) << "1 x " << over;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Without non-power-of-two textures (MESA_EXTENSION_OVERRIDE turns them
+    // off in a run of its own) GL itself refuses the upload.
+    const std::string odd = write_run_length_tga(dir, "odd.tga", 3, 5);
+    const GLuint texture = LoadTexture(odd.c_str());
+    if (has_extension("GL_ARB_texture_non_power_of_two")) {
+        EXPECT_NE(texture, 0u) << "a 3 x 5 picture with non-power-of-two textures";
+    } else {
+        EXPECT_EQ(texture, 0u) << "a 3 x 5 picture without non-power-of-two textures";
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     glDeleteTextures(1, &texture);
 }
 

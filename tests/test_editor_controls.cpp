@@ -305,11 +305,14 @@ class EditorFiles : public ::testing::Test {
 
 TEST_F(EditorFiles, ReturnWritesTheRoomAndChangesNothingInMemory) {
     auto state = built_room();
-    const auto before = *state;
+    auto expected = *state;
+    // Only the result for the window caption changes.
+    expected.file_action = FILE_ACTION_SAVE;
+    expected.file_outcome = FILE_DONE;
     press_key(state.get(), SDLK_RETURN);
     EXPECT_EQ(read_output(), encoded(*state));
     EXPECT_EQ(read_output().size(), 13u + 2 * 36 + 42 * 30 + 12);
-    EXPECT_EQ(std::memcmp(state.get(), &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(state.get(), &expected, sizeof expected), 0);
 }
 
 TEST_F(EditorFiles, SpaceReadsTheSavedRoomBack) {

@@ -1,3 +1,4 @@
+#include "fixtures/common/temp_dir.h"
 #include "game_loop.h"
 #include "level_fixture.h"
 #include "level_reader.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -38,6 +40,22 @@ TEST(GameLevelReader, RefusesUnknownLevelsAndBrokenFiles) {
     EXPECT_FALSE(load_terrain(room.terrain, &room.triangle_count, &room.room_width,
                               &room.room_height, room.tiles, &room.tileset, 2));
     EXPECT_EQ(room.triangle_count, 77u);
+}
+
+// A FIFO would otherwise hold the game in open() for good at a room change.
+TEST(GameLevelReader, LevelsThatAreNoRegularFilesAreRefusedAtOnce) {
+    const TempWorkingDir directory;
+    ASSERT_EQ(mkdir("resources", 0755), 0);
+    ASSERT_EQ(mkfifo("resources/level0", 0600), 0);
+    ASSERT_EQ(mkdir("resources/level1", 0755), 0);
+    static GameState room;
+    room.triangle_count = 77;
+    for (uint32_t level = 0; level < LEVEL_COUNT; ++level) {
+        EXPECT_FALSE(load_terrain(room.terrain, &room.triangle_count, &room.room_width,
+                                  &room.room_height, room.tiles, &room.tileset, level))
+            << level;
+        EXPECT_EQ(room.triangle_count, 77u);
+    }
 }
 
 TEST(GameLevelReader, ShippedLevelsLoad) {

@@ -25,6 +25,9 @@ allocation_count::Counts counts;
 
 using FileOpen = FILE* (*)(const char*, const char*);
 FileOpen real_fopen = nullptr;
+// A stream on a descriptor opened first (to check what the file is).
+using DescriptorOpen = FILE* (*)(int, const char*);
+DescriptorOpen real_fdopen = nullptr;
 
 void* checked(void* pointer) {
     if (pointer == nullptr) {
@@ -68,6 +71,9 @@ void start() {
     // Looked up before counting starts: dlsym may allocate.
     if (real_fopen == nullptr) {
         real_fopen = reinterpret_cast<FileOpen>(dlsym(RTLD_NEXT, "fopen"));
+    }
+    if (real_fdopen == nullptr) {
+        real_fdopen = reinterpret_cast<DescriptorOpen>(dlsym(RTLD_NEXT, "fdopen"));
     }
     counts = {};
     counting = true;
@@ -132,6 +138,16 @@ FILE* fopen(const char* path, const char* mode) {
         real_fopen = reinterpret_cast<FileOpen>(dlsym(RTLD_NEXT, "fopen"));
     }
     return real_fopen(path, mode);
+}
+
+FILE* fdopen(int descriptor, const char* mode) {
+    if (counting) {
+        ++counts.file_opens;
+    }
+    if (real_fdopen == nullptr) {
+        real_fdopen = reinterpret_cast<DescriptorOpen>(dlsym(RTLD_NEXT, "fdopen"));
+    }
+    return real_fdopen(descriptor, mode);
 }
 
 } // extern "C"

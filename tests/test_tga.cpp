@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -338,6 +341,10 @@ TEST(TgaLoad, MissingOrUnreadableFilesGiveNoFile) {
     EXPECT_EQ(image.Load(nullptr), TGA_NO_FILE);
     EXPECT_EQ(image.Load(dir.path().c_str()), TGA_NO_FILE) << "a directory";
     EXPECT_EQ(image.Load(dir.write("empty.tga", {}).c_str()), TGA_NO_FILE);
+    // A FIFO with no writer would block a plain open for good.
+    const std::string fifo = dir.file("fifo.tga");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(image.Load(fifo.c_str()), TGA_NO_FILE) << "a FIFO";
 }
 
 // Every prefix of a good file is refused: the empty one as no file, the
@@ -392,6 +399,67 @@ TEST(TgaImage, LoadingAgainReplacesTheImage) {
     EXPECT_EQ(image.Load(dir.file("missing.tga").c_str()), TGA_NO_FILE);
     EXPECT_EQ(image.GetImg(), nullptr);
     EXPECT_EQ(image.GetPalette(), nullptr);
+}
+
+// --- Sizes no texture takes ---
+
+// Run packets of 128 grey pixels covering width x height, so that the file
+// is long enough for the picture it declares.
+TgaFile run_length_picture(uint16_t width, uint16_t height) {
+    const uint64_t pixels = static_cast<uint64_t>(width) * height;
+    Bytes packets;
+    packets.reserve(static_cast<size_t>((pixels + 127) / 128 * 4));
+    for (uint64_t done = 0; done < pixels; done += 128) {
+        const uint64_t count = std::min<uint64_t>(128, pixels - done);
+        packets.insert(packets.end(), {static_cast<uint8_t>(0x80 | (count - 1)), 90, 90, 90});
+    }
+    return true_colour(width, height, 24, 32, std::move(packets), 10);
+}
+
+struct SizeCase {
+    const char* name;
+    Bytes bytes;
+    int max_side; // given to SetMaxSide; 0 leaves the loader's own limit
+    int code;
+};
+
+std::vector<SizeCase> size_cases() {
+    return {
+        {"8192 x 1", true_colour(8192, 1, 24, 32, Bytes(8192 * 3, 1)).bytes(), 0, TGA_OK},
+        {"1 x 8192", true_colour(1, 8192, 24, 32, Bytes(8192 * 3, 1)).bytes(), 0, TGA_OK},
+        {"8193 x 1", true_colour(8193, 1, 24, 32, Bytes(8193 * 3, 1)).bytes(), 0, TGA_UNSUPPORTED},
+        {"1 x 8193", true_colour(1, 8193, 24, 32, Bytes(8193 * 3, 1)).bytes(), 0, TGA_UNSUPPORTED},
+        {"32767 x 64, run-length", run_length_picture(32767, 64).bytes(), 0, TGA_UNSUPPORTED},
+        {"16384 x 16384, run-length, 8 MB", run_length_picture(16384, 16384).bytes(), 0,
+         TGA_UNSUPPORTED},
+        {"16384 x 16384 declared by a small file",
+         true_colour(16384, 16384, 32, 32, {0xFF, 1, 2, 3, 4}, 10).bytes(), 0, TGA_BAD_DATA},
+        {"64 x 64 under a GL limit of 64", true_colour(64, 64, 24, 32, Bytes(64 * 64 * 3)).bytes(),
+         64, TGA_OK},
+        {"65 x 1 under a GL limit of 64", true_colour(65, 1, 24, 32, Bytes(65 * 3)).bytes(), 64,
+         TGA_UNSUPPORTED},
+        {"1 x 65 under a GL limit of 64", true_colour(1, 65, 24, 32, Bytes(65 * 3)).bytes(), 64,
+         TGA_UNSUPPORTED},
+        {"8193 x 1 under a GL limit of 16384",
+         true_colour(8193, 1, 24, 32, Bytes(8193 * 3, 1)).bytes(), 16384, TGA_UNSUPPORTED},
+        {"8192 x 1 under a GL limit of -1", true_colour(8192, 1, 24, 32, Bytes(8192 * 3)).bytes(),
+         -1, TGA_OK},
+    };
+}
+
+// Refused before the pixels are allocated (a file too short for its image
+// still reports bad data): a refused image has none.
+TEST(TgaLoad, PicturesLargerThanEveryTextureAreRefusedBeforeDecoding) {
+    const TempDir dir;
+    for (const SizeCase& c : size_cases()) {
+        const std::string path = dir.write("large.tga", c.bytes);
+        TGAImg image;
+        if (c.max_side != 0) {
+            image.SetMaxSide(c.max_side);
+        }
+        EXPECT_EQ(image.Load(path.c_str()), c.code) << c.name;
+        EXPECT_EQ(image.GetImg() != nullptr, c.code == TGA_OK) << c.name;
+    }
 }
 
 } // namespace
