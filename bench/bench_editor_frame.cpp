@@ -1,27 +1,38 @@
 // One whole editor frame drawn on a real window (run it under Xvfb with
-// Mesa's software renderer), without the framerate delay: the empty room of
-// start-up, and a full 1280 x 960 room with 599 triangles, every cell filled
-// and 100 objects, in each mode. Wall-clock times: the renderer draws on
-// threads of its own.
+// Mesa's software renderer), without the framerate delay, beside the
+// straightforward frame that draws all 4800 tile cells one by one. Every
+// figure is a ratio to that frame measured in the same round
+// (bench/round_robin.h). The scene: a full 1280 x 960 room with 599
+// triangles, every cell the fill gives and 100 objects, the pointer resting
+// in the middle of the window; in Tiles mode also with a cell painted every
+// frame, which the layer must follow.
+//
+//   bench_editor_frame [--rounds N]
+//
+// First the frames are drawn both ways and the framebuffers compared.
 #include "bench_rooms.h"
-#include "draw_hud.h"
 #include "editor_frame.h"
 #include "editor_state.h"
 #include "fill_tiles.h"
 #include "frame_window.h"
 #include "graphic_functions.h"
 #include "graphic_functions_editor.h"
+#include "round_robin.h"
 #include "terrain_functions.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <SDL.h>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
+
+constexpr int FRAMES = 60;
+constexpr int DEFAULT_ROUNDS = 15;
 
 EditorState state;
 EditorState full_room_state;
@@ -51,118 +62,107 @@ void make_full_room_state() {
     }
 }
 
-void bm_editor_frame(benchmark::State& bench_state, const EditorState* start, uint8_t mode) {
-    state = *start;
-    state.mode = mode;
-    for (auto _ : bench_state) {
-        if (!editor_frame(&state, STILL_POINTER, &textures, poll_window, nullptr)) {
-            bench_state.SkipWithError("the window was closed");
-            break;
-        }
-        glFinish();
-    }
-}
+struct Scene {
+    const char* name;
+    uint8_t mode;
+    // Paints the cell under the pointer with another tile every frame.
+    bool painting;
+};
 
-void bm_room_layers(benchmark::State& bench_state, const EditorState* start) {
-    state = *start;
-    for (auto _ : bench_state) {
-        draw_room_layers(state, textures);
-        glFinish();
-    }
-}
+const Scene SCENES[] = {
+    {"full room, Solid mask mode", MODE_SOLID_MASK, false},
+    {"full room, Tiles mode", MODE_TILES, false},
+    {"full room, Objects mode", MODE_OBJECTS, false},
+    {"full room, Tiles mode, a cell painted every frame", MODE_TILES, true},
+};
 
-// The parts of a full-room frame on their own, to see where its time goes.
-enum class Part { Terrain, Tiles, Objects, Display };
-
-void set_full_room_view() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0, WINDOW_WIDTH, WINDOW_HEIGHT, 0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
-void draw_part(Part part) {
-    EditorState& room = state;
-    switch (part) {
-    case Part::Terrain:
-        draw_terrain(room.terrain, room.triangle_count);
-        break;
-    case Part::Tiles:
-        draw_tiles(room.tiles, textures.tilesets, room.tileset);
-        break;
-    case Part::Objects:
-        for (const RoomObject& object : room.objects) {
-            Draw_Texture(textures.objects[object[0]], static_cast<int32_t>(object[1]) - 16,
-                         static_cast<int32_t>(object[2]) - 16, 32, 32, 32, 32, 0);
-        }
-        break;
-    case Part::Display:
-        draw_hud(room.terrain, room.triangle_count, room.vertex_index, room.camera_x, room.camera_y,
-                 &room.mouse_x, &room.mouse_y, static_cast<int32_t>(room.room_width),
-                 static_cast<int32_t>(room.room_height), textures.font,
-                 textures.tilesets[room.tileset], &room.pointer_x, &room.pointer_y, room.mode,
-                 room.show_grid, room.show_tiles, room.show_solid, room.show_objects,
-                 room.selected_line, room.palette_open, &room.picked_tile, &room.tileset,
-                 room.object_kind);
-        break;
-    }
-}
-
-void bm_part(benchmark::State& bench_state, Part part) {
+void start_scene(const Scene& scene) {
     state = full_room_state;
-    state.mouse_x = STILL_POINTER.mouse_x;
-    state.mouse_y = STILL_POINTER.mouse_y;
-    set_full_room_view();
-    for (auto _ : bench_state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        glColor3f(1.0f, 1.0f, 1.0f);
-        draw_part(part);
-        glFinish();
-    }
+    state.mode = scene.mode;
 }
 
-bool open_editor() {
-    if (!bench::open_frame_window()) {
-        return false;
+void editor_frame_drawn(const Scene& scene, bool every_tile) {
+    if (scene.painting) {
+        state.left_held = true;
+        state.current_tile = static_cast<uint8_t>(state.current_tile % 60 + 1);
     }
-    if (!load_editor_textures(&textures)) {
-        std::fprintf(stderr, "the editor's images did not load\n");
-        return false;
+    textures.every_tile = every_tile;
+    if (!editor_frame(&state, STILL_POINTER, &textures, poll_window, nullptr)) {
+        std::fprintf(stderr, "the window was closed\n");
+        std::exit(1);
     }
-    make_full_room_state();
-    return true;
+    glFinish();
+}
+
+// The room's layers alone (terrain, grid, objects, tiles, cursor).
+void layers_drawn(bool every_tile) {
+    textures.every_tile = every_tile;
+    draw_room_layers(state, &textures);
+    glFinish();
+}
+
+// The room drawn both ways after every frame of the scene; the number of
+// frames whose pictures differ.
+int frames_that_differ(const Scene& scene) {
+    int differing = 0;
+    start_scene(scene);
+    for (int frame = 0; frame < FRAMES; ++frame) {
+        editor_frame_drawn(scene, false);
+        layers_drawn(true);
+        const uint64_t reference = bench::picture_hash();
+        layers_drawn(false);
+        differing += bench::picture_hash() == reference ? 0 : 1;
+    }
+    return differing;
+}
+
+std::vector<bench::Variant> variants(const Scene& scene) {
+    const auto start = [scene]() {
+        start_scene(scene);
+        editor_frame_drawn(scene, false);
+        start_scene(scene);
+    };
+    const auto frame = [scene](bool every_tile) {
+        return [scene, every_tile]() { editor_frame_drawn(scene, every_tile); };
+    };
+    const auto layers = [](bool every_tile) {
+        return [every_tile]() { layers_drawn(every_tile); };
+    };
+    return {
+        {"frame, every tile one by one", start, frame(true)},
+        {"frame, as the editor draws it", start, frame(false)},
+        {"room layers alone, every tile", start, layers(true)},
+        {"room layers alone, as drawn", start, layers(false)},
+    };
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (!open_editor()) {
+    const int rounds = bench::rounds_option(argc, argv, DEFAULT_ROUNDS);
+    if (!bench::open_frame_window()) {
         return 1;
     }
-    bench::report_renderer();
-    static EditorState empty_room_state;
-    reset_editor(&empty_room_state);
-    static const char* const MODE_NAMES[] = {"solid_mask", "tiles", "objects"};
-    char name[64];
-    for (uint8_t mode = MODE_SOLID_MASK; mode <= LAST_MODE; ++mode) {
-        std::snprintf(name, sizeof name, "editor_frame/empty_room/%s", MODE_NAMES[mode]);
-        bench::time_in_frames(
-            benchmark::RegisterBenchmark(name, bm_editor_frame, &empty_room_state, mode));
-        std::snprintf(name, sizeof name, "editor_frame/full_room/%s", MODE_NAMES[mode]);
-        bench::time_in_frames(
-            benchmark::RegisterBenchmark(name, bm_editor_frame, &full_room_state, mode));
+    if (!load_editor_textures(&textures)) {
+        std::fprintf(stderr, "the editor's images did not load\n");
+        return 1;
     }
-    bench::time_in_frames(benchmark::RegisterBenchmark("editor_frame/full_room/layers_only",
-                                                       bm_room_layers, &full_room_state));
-    static const char* const PART_NAMES[] = {"terrain", "tiles", "objects", "display"};
-    for (Part part : {Part::Terrain, Part::Tiles, Part::Objects, Part::Display}) {
-        std::snprintf(name, sizeof name, "editor_part/full_room/%s",
-                      PART_NAMES[static_cast<int>(part)]);
-        bench::time_in_frames(benchmark::RegisterBenchmark(name, bm_part, part));
+    make_full_room_state();
+    std::printf("renderer: %s, %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                bench::renderer_threads().c_str());
+    int status = 0;
+    for (const Scene& scene : SCENES) {
+        const int differing = frames_that_differ(scene);
+        std::printf("%s: pictures %s over %d frames\n", scene.name,
+                    differing == 0 ? "identical" : "DIFFER", FRAMES);
+        status = differing == 0 ? status : 1;
+        char title[200];
+        std::snprintf(title, sizeof title, "editor, %s, %s: %d rounds of %d frames", scene.name,
+                      bench::renderer_threads().c_str(), rounds, FRAMES);
+        bench::print_figures(stdout, title,
+                             bench::run_round_robin(variants(scene), 0, rounds, FRAMES),
+                             "the first", 1e-3, "ms");
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    SDL_Quit();
+    return status;
 }

@@ -1,45 +1,74 @@
-// One whole game frame drawn on a real window (run it under Xvfb with
-// Mesa's software renderer), without the framerate delay, and its parts on
-// their own: the logic alone, the tile layer alone, clear and swap alone.
-// The figures to hold against the 16.7 ms budget are wall-clock times: the
-// renderer draws on threads of its own.
+// The game's drawn frame on a real window (run it under Xvfb with Mesa's
+// software renderer), without the framerate delay, beside the straightforward
+// frame that draws all 4800 tile cells one by one. Every figure is a ratio
+// to that frame measured in the same round (bench/round_robin.h): the frame
+// as the game draws it, the tile layer alone both ways, the logic alone, and
+// clear and swap alone. Scenes: the start of level 1 and of level 0, the
+// player running right for a second, so the view scrolls.
+//
+//   bench_game_frame [--rounds N] [--only TEXT]
+//
+// --only keeps the reference and the variants whose names hold TEXT.
+//
+// First every frame of each scene is drawn both ways and the framebuffers
+// compared: the figures mean nothing unless the pictures are the same.
 #include "frame_window.h"
 #include "game_loop.h"
 #include "globals.h"
 #include "graphic_functions.h"
 #include "graphic_functions_game.h"
+#include "round_robin.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
+constexpr int SCENE_FRAMES = 60;
+constexpr int DEFAULT_ROUNDS = 15;
+
 uint8_t keys[SDLK_LAST];
 GameState state;
-SDL_Rect start_camera;
-uint32_t start_level;
-Player start_player;
-EnemyDog start_dog;
 
-// Frames between restarts of the scene, so that every stretch of frames shows
-// the same room: the player running right from the level's start.
-constexpr int SCENE_FRAMES = 240;
-int scene_frame = 0;
+// Everything a frame changes, as the scene starts.
+struct Scene {
+    const char* name;
+    uint32_t level;
+    SDL_Rect camera;
+    Player player;
+    EnemyDog dog;
+    GoToRoom exit;
+    Bullet bullets[BULLET_POOL_SIZE];
+    Particle particles[PARTICLE_POOL_SIZE];
+};
 
-void restart_scene_when_due() {
-    if (scene_frame++ % SCENE_FRAMES != 0) {
-        return;
-    }
+void capture(Scene* scene) {
+    scene->level = state.level_index;
+    scene->camera = state.camera;
+    scene->player = myplayer;
+    scene->dog = myenemydog;
+    scene->exit = mygotoroom;
+    std::copy(state.bullets, state.bullets + BULLET_POOL_SIZE, scene->bullets);
+    std::copy(myparticle, myparticle + PARTICLE_POOL_SIZE, scene->particles);
+}
+
+void restore(const Scene& scene) {
     // An exit reached on the way is undone as well.
-    if (state.level_index != start_level) {
-        change_room(&state, start_level);
+    if (state.level_index != scene.level) {
+        change_room(&state, scene.level);
     }
-    state.camera = start_camera;
-    myplayer = start_player;
-    myenemydog = start_dog;
+    state.camera = scene.camera;
+    myplayer = scene.player;
+    myenemydog = scene.dog;
+    mygotoroom = scene.exit;
+    std::copy(scene.bullets, scene.bullets + BULLET_POOL_SIZE, state.bullets);
+    std::copy(scene.particles, scene.particles + PARTICLE_POOL_SIZE, myparticle);
 }
 
 void drain_events() {
@@ -49,180 +78,131 @@ void drain_events() {
 }
 
 // The frame as the entry function runs it after the delay.
-void bm_full_frame(benchmark::State& bench_state) {
-    keys[SDLK_d] = 1;
-    for (auto _ : bench_state) {
-        restart_scene_when_due();
-        SDL_GetMouseState(&state.mouse_x, &state.mouse_y);
-        run_frame(&state, true);
-        SDL_GL_SwapBuffers();
-        glFinish();
-        drain_events();
+void whole_frame(bool every_tile) {
+    state.every_tile = every_tile;
+    SDL_GetMouseState(&state.mouse_x, &state.mouse_y);
+    run_frame(&state, true);
+    SDL_GL_SwapBuffers();
+    glFinish();
+    drain_events();
+}
+
+// The logic of a frame, then the tile layer alone under the frame's view.
+void tiles_alone(bool every_tile) {
+    run_frame(&state, false);
+    set_camera(myplayer.get_x(), state.camera.x, myplayer.get_y(), state.camera.y,
+               static_cast<int32_t>(state.room_width), static_cast<int32_t>(state.room_height));
+    const uint32_t tileset = state.tileset_textures[state.tileset % TILESET_COUNT];
+    if (every_tile) {
+        draw_every_tile(state.tiles, tileset);
+    } else {
+        draw_tiles(&state.tile_layer, state.tiles, tileset);
     }
-    keys[SDLK_d] = 0;
+    glFinish();
 }
 
-void bm_logic_only(benchmark::State& bench_state) {
-    keys[SDLK_d] = 1;
-    for (auto _ : bench_state) {
-        restart_scene_when_due();
-        run_frame(&state, false);
-    }
-    keys[SDLK_d] = 0;
+void clear_and_swap() {
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapBuffers();
+    glFinish();
+    drain_events();
 }
 
-void bm_tile_layer(benchmark::State& bench_state) {
-    for (auto _ : bench_state) {
-        draw_tiles(state.tiles, state.tileset_textures[state.tileset % TILESET_COUNT]);
-        glFinish();
-    }
-}
-
-// Where the tile layer's time goes: the same 4800 textured quads sent with
-// less and less work per quad. Only for measuring; the game draws as above.
-struct TileQuad {
-    double s0, s1, x, y;
-};
-TileQuad tile_quads[TILE_COLUMNS * TILE_ROWS];
-
-void prepare_tile_quads() {
-    int index = 0;
-    for (uint32_t column = 0; column < TILE_COLUMNS; ++column) {
-        for (uint32_t row = 0; row < TILE_ROWS; ++row) {
-            const double code = state.tiles[column][row];
-            tile_quads[index++] = {code * TILE_SIZE / TILESET_TEXTURE_WIDTH,
-                                   (code + 1) * TILE_SIZE / TILESET_TEXTURE_WIDTH,
-                                   static_cast<double>(column * TILE_SIZE),
-                                   static_cast<double>(row * TILE_SIZE)};
-        }
-    }
-}
-
-void send_quad(const TileQuad& quad) {
-    const double size = TILE_SIZE;
-    glTexCoord2d(quad.s0, 0.0);
-    glVertex3d(quad.x, quad.y, 0.0);
-    glTexCoord2d(quad.s1, 0.0);
-    glVertex3d(quad.x + size, quad.y, 0.0);
-    glTexCoord2d(quad.s1, 1.0);
-    glVertex3d(quad.x + size, quad.y + size, 0.0);
-    glTexCoord2d(quad.s0, 1.0);
-    glVertex3d(quad.x, quad.y + size, 0.0);
-}
-
-enum class QuadWork { OneBatch, BeginEndEach, BindEach, BindAndMatrixReadEach };
-
-void bm_tile_quads(benchmark::State& bench_state, QuadWork work) {
-    const uint32_t texture = state.tileset_textures[state.tileset % TILESET_COUNT];
-    glEnable(GL_TEXTURE_2D);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    for (auto _ : bench_state) {
-        if (work == QuadWork::OneBatch) {
-            glBegin(GL_QUADS);
-            for (const TileQuad& quad : tile_quads) {
-                send_quad(quad);
+// Draws every frame of the scene both ways; the number of frames whose
+// pictures differ.
+int frames_that_differ(const Scene& scene) {
+    std::vector<uint64_t> reference;
+    for (bool every_tile : {true, false}) {
+        restore(scene);
+        state.every_tile = every_tile;
+        for (int frame = 0; frame < SCENE_FRAMES; ++frame) {
+            run_frame(&state, true);
+            const uint64_t hash = bench::picture_hash();
+            if (every_tile) {
+                reference.push_back(hash);
+            } else if (hash != reference[frame]) {
+                return SCENE_FRAMES - frame;
             }
-            glEnd();
-        } else {
-            for (const TileQuad& quad : tile_quads) {
-                if (work == QuadWork::BindAndMatrixReadEach) {
-                    GLfloat matrix[16];
-                    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
-                    benchmark::DoNotOptimize(matrix);
-                    glEnable(GL_TEXTURE_2D);
-                }
-                if (work != QuadWork::BeginEndEach) {
-                    glBindTexture(GL_TEXTURE_2D, texture);
-                }
-                glBegin(GL_QUADS);
-                send_quad(quad);
-                glEnd();
-            }
+            SDL_GL_SwapBuffers();
+            drain_events();
         }
-        glFinish();
     }
+    return 0;
 }
 
-// The tile layer's quads with nothing reaching the screen: what the calls
-// cost before any pixel is drawn.
-void bm_tile_layer_scissored(benchmark::State& bench_state) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 0, 0);
-    for (auto _ : bench_state) {
-        draw_tiles(state.tiles, state.tileset_textures[state.tileset % TILESET_COUNT]);
-        glFinish();
-    }
-    glDisable(GL_SCISSOR_TEST);
+std::vector<bench::Variant> variants(const Scene& scene) {
+    // Each variant starts from the scene after one untimed frame of its own,
+    // which also brings the tile layer up to date.
+    const auto start = [&scene](std::function<void()> warm_up) {
+        return [&scene, warm_up]() {
+            restore(scene);
+            warm_up();
+            restore(scene);
+        };
+    };
+    const auto frame = [](bool every_tile) { return [every_tile]() { whole_frame(every_tile); }; };
+    const auto tiles = [](bool every_tile) { return [every_tile]() { tiles_alone(every_tile); }; };
+    const auto logic = []() { run_frame(&state, false); };
+    return {
+        {"frame, every tile one by one", start(frame(true)), frame(true)},
+        {"frame, as the game draws it", start(frame(false)), frame(false)},
+        {"tile layer alone, every tile", start(tiles(true)), tiles(true)},
+        {"tile layer alone, as drawn", start(tiles(false)), tiles(false)},
+        {"logic alone", start(logic), logic},
+        {"clear and swap alone", start(clear_and_swap), clear_and_swap},
+    };
 }
 
-void bm_clear_and_swap(benchmark::State& bench_state) {
-    for (auto _ : bench_state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        SDL_GL_SwapBuffers();
-        glFinish();
-    }
-}
-
-// The player, its arm and head, the dog and a few bullets, without tiles.
-void bm_objects_only(benchmark::State& bench_state) {
-    for (auto _ : bench_state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        for (Bullet& bullet : state.bullets) {
-            if (!bullet.get_destroyed()) {
-                bullet.show();
-            }
+// The reference and the variants whose names hold `filter`.
+std::vector<bench::Variant> chosen(std::vector<bench::Variant> all, const char* filter) {
+    std::vector<bench::Variant> kept = {all[0]};
+    for (size_t index = 1; index < all.size(); ++index) {
+        if (filter == nullptr || all[index].name.find(filter) != std::string::npos) {
+            kept.push_back(all[index]);
         }
-        if (!myenemydog.get_destroyed()) {
-            myenemydog.show(state.terrain);
-        }
-        myplayer.show(state.mouse_x, state.mouse_y, state.camera.x, state.camera.y);
-        glFinish();
     }
-}
-
-bool open_game() {
-    if (!bench::open_frame_window()) {
-        return false;
-    }
-    state.keys = keys;
-    if (!load_game(&state)) {
-        std::fprintf(stderr, "the game's resources did not load\n");
-        return false;
-    }
-    start_camera = state.camera;
-    start_level = state.level_index;
-    start_player = myplayer;
-    start_dog = myenemydog;
-    return true;
+    return kept;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (!open_game()) {
+    const int rounds = bench::rounds_option(argc, argv, DEFAULT_ROUNDS);
+    const char* filter = bench::option(argc, argv, "--only");
+    if (!bench::open_frame_window()) {
         return 1;
     }
-    bench::report_renderer();
-    bench::time_in_frames(benchmark::RegisterBenchmark("game_frame/full", bm_full_frame));
-    bench::time_in_frames(benchmark::RegisterBenchmark("game_frame/logic_only", bm_logic_only));
-    bench::time_in_frames(benchmark::RegisterBenchmark("game_frame/objects_only", bm_objects_only));
-    bench::time_in_frames(benchmark::RegisterBenchmark("game_frame/tile_layer", bm_tile_layer));
-    bench::time_in_frames(
-        benchmark::RegisterBenchmark("game_frame/clear_and_swap", bm_clear_and_swap));
-    prepare_tile_quads();
-    bench::time_in_frames(
-        benchmark::RegisterBenchmark("tile_quads/one_batch", bm_tile_quads, QuadWork::OneBatch));
-    bench::time_in_frames(benchmark::RegisterBenchmark("tile_quads/begin_end_each", bm_tile_quads,
-                                                       QuadWork::BeginEndEach));
-    bench::time_in_frames(
-        benchmark::RegisterBenchmark("tile_quads/bind_each", bm_tile_quads, QuadWork::BindEach));
-    bench::time_in_frames(benchmark::RegisterBenchmark(
-        "tile_quads/bind_and_matrix_read_each", bm_tile_quads, QuadWork::BindAndMatrixReadEach));
-    bench::time_in_frames(
-        benchmark::RegisterBenchmark("tile_quads/tile_layer_scissored", bm_tile_layer_scissored));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    state.keys = keys;
+    if (!load_game(&state)) {
+        std::fprintf(stderr, "the game's resources did not load\n");
+        return 1;
+    }
+    std::printf("renderer: %s, %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                bench::renderer_threads().c_str());
+    // The player runs right from the level's start.
+    keys[SDLK_d] = 1;
+    static Scene scenes[2];
+    scenes[0].name = "level 1 start";
+    capture(&scenes[0]);
+    if (!change_room(&state, 0)) {
+        std::fprintf(stderr, "level 0 did not load\n");
+        return 1;
+    }
+    scenes[1].name = "level 0 start";
+    capture(&scenes[1]);
+    int status = 0;
+    for (const Scene& scene : scenes) {
+        const int differing = frames_that_differ(scene);
+        std::printf("%s: pictures %s over %d frames\n", scene.name,
+                    differing == 0 ? "identical" : "DIFFER", SCENE_FRAMES);
+        status = differing == 0 ? status : 1;
+        const std::vector<bench::VariantFigures> figures =
+            bench::run_round_robin(chosen(variants(scene), filter), 0, rounds, SCENE_FRAMES);
+        char title[160];
+        std::snprintf(title, sizeof title, "game, %s, %s: %d rounds of %d frames", scene.name,
+                      bench::renderer_threads().c_str(), rounds, SCENE_FRAMES);
+        bench::print_figures(stdout, title, figures, "the first", 1e-3, "ms");
+    }
+    SDL_Quit();
+    return status;
 }

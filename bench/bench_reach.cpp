@@ -58,7 +58,7 @@ void BM_PlayerFrame(benchmark::State& state) {
         }
         session.hold('d', frame % 120 < 60);
         session.hold('a', frame % 120 >= 60);
-        move_player(&session.state(), false);
+        move_player(&session.state());
         benchmark::DoNotOptimize(myplayer.get_x());
     }
 }

@@ -3,11 +3,13 @@
 // straightforward answer of scanning every triangle, measured in one run;
 // and the walk as it was before its exact fallback, beside it.
 #include "bench_rooms.h"
+#include "round_robin.h"
 #include "terrain_functions.h"
 #include "walk_before.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -322,6 +324,53 @@ void register_room(const BenchRoom* bench_room) {
     }
 }
 
+// The walk and the scan over the same cases, side by side in rounds: the
+// figures that say how much faster the walk is.
+template <typename Case, bool (*Query)(const Room&, const Case&)>
+std::function<void()> all_cases(const BenchRoom* bench_room, const Case* cases, int count) {
+    return [bench_room, cases, count]() {
+        int free_count = 0;
+        for (int i = 0; i < count; ++i) {
+            free_count += Query(bench_room->room, cases[i]) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(free_count);
+    };
+}
+
+void print_walk_ratios(const BenchRoom* bench_room) {
+    constexpr int ROUNDS = 15;
+    const auto nothing = []() {};
+    std::vector<bench::Variant> variants = {
+        {"step_scan", nothing,
+         all_cases<Step, scan_step>(bench_room, bench_room->steps, bench_room->step_count)},
+        {"step_walk", nothing,
+         all_cases<Step, walk_step>(bench_room, bench_room->steps, bench_room->step_count)}};
+    for (int kind = 0; kind < PATH_KINDS; ++kind) {
+        const std::string length = std::to_string(PATH_LENGTHS[kind]);
+        variants.push_back({"path_scan/" + length, nothing,
+                            all_cases<Path, scan_path>(bench_room, bench_room->paths[kind],
+                                                       bench_room->path_count[kind])});
+        variants.push_back({"path_walk/" + length, nothing,
+                            all_cases<Path, walk_path>(bench_room, bench_room->paths[kind],
+                                                       bench_room->path_count[kind])});
+    }
+    // Each walk against the scan of the same cases, in its own rounds.
+    for (size_t scan = 0; scan < variants.size(); scan += 2) {
+        // The walk gets as many passes as make it take about as long as the
+        // scan.
+        bench::Variant walk = variants[scan + 1];
+        const std::vector<bench::VariantFigures> trial =
+            bench::run_round_robin({variants[scan], walk}, 0, 1, 1);
+        walk.weight = std::max(1, static_cast<int>(1.0 / trial[1].median_ratio));
+        const std::vector<bench::VariantFigures> figures =
+            bench::run_round_robin({variants[scan], walk}, 0, ROUNDS, 2);
+        std::printf("%s: %s is %.1f x as fast as %s (median of %d rounds; %.1f-%.1f)\n",
+                    bench_room->name, variants[scan + 1].name.c_str(),
+                    1.0 / figures[1].median_ratio, variants[scan].name.c_str(), ROUNDS,
+                    1.0 / figures[1].highest_ratio, 1.0 / figures[1].lowest_ratio);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -337,5 +386,10 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const BenchRoom& bench_room : rooms) {
+        if (bench_room.loaded) {
+            print_walk_ratios(&bench_room);
+        }
+    }
     return 0;
 }

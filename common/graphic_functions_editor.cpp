@@ -2,6 +2,7 @@
 
 #include "gmath.h"
 #include "graphic_functions.h"
+#include "tile_layer.h"
 
 #include <GL/gl.h>
 #include <cmath>
@@ -54,7 +55,7 @@ void Draw_Texture(uint32_t texture, int32_t x, int32_t y, uint8_t frame_width, u
     glEnd();
 }
 
-void draw_tiles(const TileColumn* tiles, const uint32_t* tileset_textures, int8_t tileset) {
+void draw_every_tile(const TileColumn* tiles, const uint32_t* tileset_textures, int8_t tileset) {
     if (tileset < 0 || static_cast<uint32_t>(tileset) >= TILESET_COUNT) {
         return;
     }
@@ -67,6 +68,22 @@ void draw_tiles(const TileColumn* tiles, const uint32_t* tileset_textures, int8_
                          TILESET_TEXTURE_WIDTH, TILESET_TEXTURE_HEIGHT, tiles[column][row]);
         }
     }
+}
+
+void draw_tiles(TileLayer* layer, const TileColumn* tiles, const uint32_t* tileset_textures,
+                int8_t tileset) {
+    if (tileset < 0 || static_cast<uint32_t>(tileset) >= TILESET_COUNT) {
+        return;
+    }
+    const uint32_t texture = tileset_textures[tileset];
+    if (!update_tile_layer(layer, tiles, texture)) {
+        draw_every_tile(tiles, tileset_textures, tileset);
+        return;
+    }
+    glColor3f(1.0f, 1.0f, 1.0f);
+    draw_tile_layer(*layer);
+    // As drawing every cell leaves it.
+    glBindTexture(GL_TEXTURE_2D, texture);
 }
 
 void set_camera(uint32_t room_width, uint32_t room_height, int32_t mouse_x, int32_t mouse_y,

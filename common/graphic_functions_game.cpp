@@ -2,6 +2,7 @@
 
 #include "gmath.h"
 #include "graphic_functions.h"
+#include "tile_layer.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -107,7 +108,7 @@ void Draw_Texture(uint32_t texture, int32_t x, int32_t y, uint8_t frame_width, u
     glEnd();
 }
 
-void draw_tiles(const TileColumn* tiles, uint32_t texture) {
+void draw_every_tile(const TileColumn* tiles, uint32_t texture) {
     glEnable(GL_TEXTURE_2D);
     glColor3f(1.0f, 1.0f, 1.0f);
     for (uint32_t column = 0; column < TILE_COLUMNS; ++column) {
@@ -118,6 +119,18 @@ void draw_tiles(const TileColumn* tiles, uint32_t texture) {
                          0);
         }
     }
+}
+
+void draw_tiles(TileLayer* layer, const TileColumn* tiles, uint32_t texture) {
+    if (!update_tile_layer(layer, tiles, texture)) {
+        draw_every_tile(tiles, texture);
+        return;
+    }
+    ensure_identity_modelview();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    draw_tile_layer(*layer);
+    // As drawing every cell leaves it.
+    glBindTexture(GL_TEXTURE_2D, texture);
 }
 
 void follow_player(int32_t player_x, int16_t& camera_x, int32_t player_y, int16_t& camera_y,

@@ -17,8 +17,16 @@ void Draw_Texture(uint32_t texture, int32_t x, int32_t y, uint8_t frame_width, u
                   uint32_t texture_width, uint32_t texture_height, uint8_t frame, bool unmirrored,
                   int32_t rotation);
 
-// Draws all 80 x 60 cells in white from the tileset texture, code k from cell k.
-void draw_tiles(const TileColumn* tiles, uint32_t texture);
+struct TileLayer;
+
+// Draws all 80 x 60 cells in white from the tileset texture, code k from cell
+// k, one Draw_Texture each: the straightforward way, kept as the reference
+// that draw_tiles is checked and measured against.
+void draw_every_tile(const TileColumn* tiles, uint32_t texture);
+
+// The same pixels as draw_every_tile, from the layer kept between frames
+// (see tile_layer.h); draws every cell where the layer cannot.
+void draw_tiles(TileLayer* layer, const TileColumn* tiles, uint32_t texture);
 
 // Moves the view so that the player stays 213 pixels from its sides and 160
 // from its top and bottom, inside the room; a room smaller than the view keeps

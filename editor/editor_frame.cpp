@@ -96,7 +96,7 @@ static void draw_cursor_preview(const EditorState& state, const EditorTextures& 
     }
 }
 
-void draw_room_layers(const EditorState& state, const EditorTextures& textures) {
+void draw_room_layers(const EditorState& state, EditorTextures* textures) {
     set_view_projection(state.camera_x, state.camera_y);
     if (state.show_solid || state.mode == MODE_SOLID_MASK) {
         draw_terrain(state.terrain, state.triangle_count);
@@ -106,12 +106,16 @@ void draw_room_layers(const EditorState& state, const EditorTextures& textures) 
     }
     glColor3f(1.0f, 1.0f, 1.0f);
     if (state.show_objects || state.mode == MODE_OBJECTS) {
-        draw_objects(state, textures);
+        draw_objects(state, *textures);
     }
     if (state.show_tiles || state.mode == MODE_TILES) {
-        draw_tiles(state.tiles, textures.tilesets, state.tileset);
+        if (textures->every_tile) {
+            draw_every_tile(state.tiles, textures->tilesets, state.tileset);
+        } else {
+            draw_tiles(&textures->tile_layer, state.tiles, textures->tilesets, state.tileset);
+        }
     }
-    draw_cursor_preview(state, textures);
+    draw_cursor_preview(state, *textures);
 }
 
 void draw_display(EditorState* state, const EditorTextures& textures) {
@@ -124,7 +128,7 @@ void draw_display(EditorState* state, const EditorTextures& textures) {
              &state->tileset, state->object_kind);
 }
 
-bool editor_frame(EditorState* state, const FrameInput& input, const EditorTextures* textures,
+bool editor_frame(EditorState* state, const FrameInput& input, EditorTextures* textures,
                   EventSource next_event, void* context) {
     state->mouse_x = input.mouse_x;
     state->mouse_y = input.mouse_y;
@@ -134,7 +138,7 @@ bool editor_frame(EditorState* state, const FrameInput& input, const EditorTextu
                    &state->camera_x, &state->camera_y);
     }
     if (textures != nullptr) {
-        draw_room_layers(*state, *textures);
+        draw_room_layers(*state, textures);
     }
     update_palette(state, input.ctrl_down);
     if (textures != nullptr) {

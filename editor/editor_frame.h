@@ -4,6 +4,7 @@
 
 #include "editor_state.h"
 #include "graphic_functions.h"
+#include "tile_layer.h"
 
 #include <SDL.h>
 #include <cstdint>
@@ -13,6 +14,11 @@ struct EditorTextures {
     uint32_t tilesets[TILESET_COUNT] = {};
     // Indexed by object kind; 0 is never used.
     uint32_t objects[OBJECT_GO_TO_ROOM + 1] = {};
+    // The tile layer kept between frames; it follows every paint, clear,
+    // fill and load by itself. every_tile draws all 4800 cells one by one
+    // instead: the reference the layer is checked and measured against.
+    TileLayer tile_layer;
+    bool every_tile = false;
 };
 
 // Loads the five images (font, cave tiles, jungle tiles, enemy dog, room
@@ -34,11 +40,11 @@ using EventSource = bool (*)(SDL_Event* event, void* context);
 // display, swap, handle every queued event, then the held-button actions.
 // textures == nullptr runs everything but the drawing and the swap.
 // False when the quit event arrived; the rest of the frame is then skipped.
-bool editor_frame(EditorState* state, const FrameInput& input, const EditorTextures* textures,
+bool editor_frame(EditorState* state, const FrameInput& input, EditorTextures* textures,
                   EventSource next_event, void* context);
 
 // Projection, terrain, grid, objects, tiles and the cursor preview.
-void draw_room_layers(const EditorState& state, const EditorTextures& textures);
+void draw_room_layers(const EditorState& state, EditorTextures* textures);
 
 // draw_hud over the room for this state: sets the pointer and picked tile.
 void draw_display(EditorState* state, const EditorTextures& textures);

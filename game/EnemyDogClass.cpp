@@ -155,6 +155,10 @@ void EnemyDog::animate() {
 
 void EnemyDog::show(const Triangle*) {
     animate();
+    draw();
+}
+
+void EnemyDog::draw() const {
     Draw_Texture(mysprite.get(static_cast<unsigned>(sprite_index)), x - width / 2,
                  y - height / 2 + DOG_FRAME_DROP, frame_width, frame_height,
                  static_cast<uint32_t>(texture_width), static_cast<uint32_t>(texture_height),

@@ -67,8 +67,11 @@ class EnemyDog {
     void move_chasing(const Triangle* terrain, bool chase_right, bool chase_left);
     // Animates, then draws; needs a GL context.
     void show(const Triangle* terrain);
-    // The animation half of show, for runs without a window.
+    // The animation half of show; the frame calls it where show stood and
+    // draws later, with the camera the frame ends with.
     void animate();
+    // The drawing half of show.
+    void draw() const;
     void update_sprite(const Triangle* terrain);
     // Throws blood into the particle pool when the player's swing lands.
     void being_hurt();

@@ -352,6 +352,10 @@ void Player::animate() {
 
 void Player::show(int mouse_x, int mouse_y, int camera_x, int camera_y) {
     animate();
+    draw(mouse_x, mouse_y, camera_x, camera_y);
+}
+
+void Player::draw(int mouse_x, int mouse_y, int camera_x, int camera_y) const {
     draw_body();
     if (weapon == WEAPON_PISTOL && !hanging()) {
         draw_head_and_arm(arm_rotation(mouse_x, mouse_y, camera_x, camera_y));

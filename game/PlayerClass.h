@@ -117,8 +117,11 @@ class Player {
     // is in window pixels, the camera in room pixels. Needs a GL context.
     void show(int mouse_x, int mouse_y, int camera_x, int camera_y);
     // The animation half of show: ends a finished swing and advances frames.
-    // Headless runs call it in place of show.
+    // The frame calls it where show stood and draws later, with the camera
+    // the frame ends with.
     void animate();
+    // The drawing half of show: body, head and the arm aimed at the pointer.
+    void draw(int mouse_x, int mouse_y, int camera_x, int camera_y) const;
     // The arm's rotation in whole degrees towards the pointer's room position.
     int arm_rotation(int mouse_x, int mouse_y, int camera_x, int camera_y) const;
     void switch_weapons();

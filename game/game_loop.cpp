@@ -16,25 +16,21 @@ constexpr int SHOT_RAISE = 4;
 constexpr int RELEASE_STEP = 6;
 constexpr float BACKGROUND_BLUE = 0.2f;
 
-void move_bullets(GameState* state, bool draw) {
-    for (Bullet& bullet : state->bullets) {
-        if (bullet.get_destroyed()) {
-            continue;
-        }
-        bullet.move(state->terrain, state->triangle_count);
-        if (draw) {
-            bullet.show();
+void move_bullets(GameState* state) {
+    for (int index = 0; index < BULLET_POOL_SIZE; ++index) {
+        Bullet& bullet = state->bullets[index];
+        state->bullet_moved[index] = !bullet.get_destroyed();
+        if (state->bullet_moved[index]) {
+            bullet.move(state->terrain, state->triangle_count);
         }
     }
 }
 
-void move_dog(GameState* state, bool draw) {
-    if (myenemydog.get_destroyed()) {
-        return;
-    }
-    myenemydog.move(state->terrain, state->triangle_count);
-    if (draw) {
-        myenemydog.show(state->terrain);
+void move_dog(GameState* state) {
+    state->dog_moved = !myenemydog.get_destroyed();
+    if (state->dog_moved) {
+        myenemydog.move(state->terrain, state->triangle_count);
+        myenemydog.animate();
     }
 }
 
@@ -48,14 +44,12 @@ void step_exit(GameState* state) {
     }
 }
 
-void move_particles(bool draw) {
-    for (Particle& particle : myparticle) {
-        if (particle.get_destroyed()) {
-            continue;
-        }
-        particle.move();
-        if (draw) {
-            particle.show();
+void move_particles(GameState* state) {
+    for (int index = 0; index < PARTICLE_POOL_SIZE; ++index) {
+        Particle& particle = myparticle[index];
+        state->particle_moved[index] = !particle.get_destroyed();
+        if (state->particle_moved[index]) {
+            particle.move();
         }
     }
 }
@@ -70,6 +64,32 @@ void move_camera(GameState* state, bool draw) {
     } else {
         follow_player(myplayer.get_x(), state->camera.x, myplayer.get_y(), state->camera.y, width,
                       height);
+    }
+}
+
+// Everything after the camera has followed the player, so the characters
+// and the tiles stand where the same view puts them.
+void draw_scene(GameState* state) {
+    for (int index = 0; index < BULLET_POOL_SIZE; ++index) {
+        if (state->bullet_moved[index]) {
+            state->bullets[index].show();
+        }
+    }
+    if (state->dog_moved) {
+        myenemydog.draw();
+    }
+    myplayer.draw(state->mouse_x, state->mouse_y, state->camera.x, state->camera.y);
+    for (int index = 0; index < PARTICLE_POOL_SIZE; ++index) {
+        if (state->particle_moved[index]) {
+            myparticle[index].show();
+        }
+    }
+    // Drawn last, over everything: the tiles' open parts are transparent.
+    const uint32_t tileset = state->tileset_textures[state->tileset % TILESET_COUNT];
+    if (state->every_tile) {
+        draw_every_tile(state->tiles, tileset);
+    } else {
+        draw_tiles(&state->tile_layer, state->tiles, tileset);
     }
 }
 
@@ -191,25 +211,20 @@ void run_frame(GameState* state, bool draw) {
         glClearColor(0.0f, 0.0f, BACKGROUND_BLUE, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    move_bullets(state, draw);
-    move_dog(state, draw);
+    move_bullets(state);
+    move_dog(state);
     step_exit(state);
-    move_player(state, draw);
-    move_particles(draw);
+    move_player(state);
+    move_particles(state);
     move_camera(state, draw);
     if (draw) {
-        // Drawn last, over everything: the tiles' open parts are transparent.
-        draw_tiles(state->tiles, state->tileset_textures[state->tileset % TILESET_COUNT]);
+        draw_scene(state);
     }
 }
 
-void move_player(GameState* state, bool draw) {
+void move_player(GameState* state) {
     myplayer.move(state->keys, state->terrain, state->triangle_count);
-    if (draw) {
-        myplayer.show(state->mouse_x, state->mouse_y, state->camera.x, state->camera.y);
-    } else {
-        myplayer.animate();
-    }
+    myplayer.animate();
 }
 
 bool fire_pistol(GameState* state) {

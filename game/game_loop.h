@@ -5,9 +5,11 @@
 
 #include "BulletClass.h"
 #include "EnemyDogClass.h"
+#include "ParticleClass.h"
 #include "PlayerClass.h"
 #include "graphic_functions.h"
 #include "room.h"
+#include "tile_layer.h"
 
 #include <SDL.h>
 #include <cstdint>
@@ -43,6 +45,16 @@ struct GameState {
     int mouse_y = 0;
     // SDL's key-state array: one byte per key code, non-zero while held.
     const uint8_t* keys = nullptr;
+    // Which bullets and particles this frame moved, and so draws: one whose
+    // move ended it still shows this once. And whether the dog moved.
+    bool bullet_moved[BULLET_POOL_SIZE] = {};
+    bool particle_moved[PARTICLE_POOL_SIZE] = {};
+    bool dog_moved = false;
+    // The tile layer kept between frames. every_tile draws all 4800 cells
+    // one by one instead: the reference the layer is checked and measured
+    // against.
+    TileLayer tile_layer;
+    bool every_tile = false;
 };
 
 // Start-up after the window and GL exist: the tilesets, the first level, the
@@ -51,13 +63,15 @@ struct GameState {
 bool load_game(GameState* state);
 
 // One frame after the pointer is polled: bullets, dog, exit (with the room
-// change), player, particles, camera, tile layer. Drawing happens only when
-// `draw` is true; without it the same logic runs with no GL context.
+// change), player, particles, camera, then, when `draw` is true, the scene
+// in the same order with the camera the frame ends with, the tile layer last.
+// Without `draw` the same logic runs with no GL context.
 void run_frame(GameState* state, bool draw);
 
-// The player's part of a frame: its move, then its drawing (or, without
-// `draw`, the animation alone). The level checker's search steps it too.
-void move_player(GameState* state, bool draw);
+// The player's part of a frame's logic: its move and its animation (it is
+// drawn later, under the frame's final camera). The level checker's search
+// steps it too.
+void move_player(GameState* state);
 
 // Handles one event; false once the game is to quit.
 bool handle_event(GameState* state, const SDL_Event& event);

@@ -12,9 +12,11 @@ build="$root/build-bench"
 results="$build/results"
 min_time=0.5
 session_seconds=60
+rounds=15
 if [ "${1:-}" = "--quick" ]; then
     min_time=0.05
     session_seconds=12
+    rounds=5
 fi
 
 "$root/scripts/setup.sh"
@@ -41,17 +43,24 @@ run_benchmark() {
 export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER=dummy
 
+# run_frames NAME RESULT_NAME: a drawn-frame benchmark on an X server of its
+# own; its variants run round-robin beside the straightforward frame.
+run_frames() {
+    echo "== $2"
+    "$root/scripts/with_own_display.sh" "$build/tools/$1" --rounds "$rounds" |
+        tee "$results/$2.txt"
+}
+
 run_benchmark bench_terrain
 run_benchmark bench_objects
 run_benchmark bench_frame_bounds
 run_benchmark bench_fill
-run_benchmark bench_game_frame bench_game_frame "$root/scripts/with_own_display.sh"
-run_benchmark bench_editor_frame bench_editor_frame "$root/scripts/with_own_display.sh"
-# The same with the renderer on the calling thread alone: the whole cost of
-# the drawing, without the renderer's threads and whatever else the machine
-# is running at the time.
+# With the renderer on the calling thread alone, the whole cost of the
+# drawing, without the renderer's threads and whatever else the machine is
+# running at the time; then with the renderer's own threads.
 for name in bench_game_frame bench_editor_frame; do
-    LP_NUM_THREADS=0 run_benchmark "$name" "${name}_one_thread" "$root/scripts/with_own_display.sh"
+    LP_NUM_THREADS=0 run_frames "$name" "${name}_one_thread"
+    run_frames "$name" "$name"
 done
 
 shim="$build/tools/libswap_timing_shim.so"
@@ -67,9 +76,19 @@ echo "== summary"
     echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
     python3 "$root/bench/summarise.py" "$results"/bench_*.json
     echo
+    # The walk against the scan, measured round-robin.
+    grep -h "as fast as" "$results"/bench_terrain.txt
+    echo
+    # The drawn frames: each variant as a share of the straightforward frame
+    # measured beside it.
+    for name in bench_game_frame_one_thread bench_game_frame bench_editor_frame_one_thread \
+        bench_editor_frame; do
+        grep -h -v "^renderer" "$results/$name.txt"
+        echo
+    done
     # What the scripted cases did: walk and scan agreeing, the fills
     # identical, the player and the dog really moving.
-    grep -h -e "agree" -e "identical" -e "runs from" "$results"/bench_*.txt
+    grep -h -e "agree" -e "identical" -e "DIFFER" -e "runs from" "$results"/bench_*.txt
     echo
     cat "$results"/*_session.txt
 } | tee "$results/summary.txt"

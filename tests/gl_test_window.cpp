@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 namespace {
@@ -18,6 +19,68 @@ constexpr Uint32 RETRY_DELAY_MS = 20;
 std::ostream& operator<<(std::ostream& out, const Rgba& colour) {
     return out << "(" << int(colour.r) << ", " << int(colour.g) << ", " << int(colour.b) << ", "
                << int(colour.a) << ")";
+}
+
+int differing_pixels(const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
+    int differing = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        differing +=
+            a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b || a[i].a != b[i].a ? 1 : 0;
+    }
+    return differing +
+           static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
+void draw_random_background(uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> pixels(WINDOW_WIDTH * WINDOW_HEIGHT * 4);
+    for (uint8_t& byte : pixels) {
+        byte = static_cast<uint8_t>(random());
+    }
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // The window's bottom-left corner, whatever the view.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glRasterPos2f(-1.0f, -1.0f);
+    glDrawPixels(WINDOW_WIDTH, WINDOW_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_BLEND);
+}
+
+uint32_t load_random_tileset(const TempDir& dir, uint32_t seed, bool cell_zero_opaque) {
+    enum Kind { CLEAR, OPAQUE, CUT_OUT, BLENDED, KINDS };
+    std::mt19937 random(seed);
+    std::vector<Rgba> pixels(TILESET_TEXTURE_WIDTH * TILESET_TEXTURE_HEIGHT);
+    for (uint32_t cell = 0; cell < TILESET_TEXTURE_WIDTH / TILE_SIZE; ++cell) {
+        const int kind =
+            cell == 0 && cell_zero_opaque ? OPAQUE : static_cast<int>(random() % KINDS);
+        for (uint32_t y = 0; y < TILESET_TEXTURE_HEIGHT; ++y) {
+            for (uint32_t x = cell * TILE_SIZE; x < (cell + 1) * TILE_SIZE; ++x) {
+                Rgba& pixel = pixels[y * TILESET_TEXTURE_WIDTH + x];
+                pixel = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
+                         static_cast<uint8_t>(random()), 0};
+                const uint8_t alphas[] = {0, 255, static_cast<uint8_t>(random() % 2 * 255),
+                                          static_cast<uint8_t>(random())};
+                pixel.a = alphas[kind];
+            }
+        }
+    }
+    const std::string path = dir.file("random" + std::to_string(seed) + ".tga");
+    write_true_colour_tga(path, TILESET_TEXTURE_WIDTH, TILESET_TEXTURE_HEIGHT, 32, pixels);
+    return LoadTexture(path.c_str());
+}
+
+std::ostream& operator<<(std::ostream& out, TileWay way) {
+    return out << (way == TileWay::EveryTile ? "every tile" : "tile layer");
 }
 
 bool near_colour(const Rgba& actual, const Rgba& expected, int tolerance) {

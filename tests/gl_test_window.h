@@ -71,6 +71,25 @@ void fill_test_tiles(TileColumn* tiles);
 // whole against its code's colour (codes above 63 as code 63).
 void expect_tiles_seen(const TileColumn* tiles, int camera_x, int camera_y, int variant);
 
+// Pixels whose four bytes differ between two read_window pictures.
+int differing_pixels(const std::vector<Rgba>& a, const std::vector<Rgba>& b);
+
+// Fills the whole window with random colours (from `seed`) and leaves
+// texturing off and blending on: something for tiles to blend over.
+void draw_random_background(uint32_t seed);
+
+// A 1024 x 16 tileset whose cells are each, at random from `seed`, wholly
+// transparent, opaque, cut out (alpha 0 or 255) or blended (any alpha),
+// with random colours even where transparent. `cell_zero_opaque` makes
+// cell 0 opaque.
+uint32_t load_random_tileset(const TempDir& dir, uint32_t seed, bool cell_zero_opaque = false);
+
+// The two ways of drawing the tile layer, which must leave the same pixels:
+// every cell one by one (the reference), and the layer kept between frames.
+enum class TileWay { EveryTile, Layer };
+constexpr TileWay TILE_WAYS[] = {TileWay::EveryTile, TileWay::Layer};
+std::ostream& operator<<(std::ostream& out, TileWay way);
+
 // Opens the 640 x 480 OpenGL window on $DISPLAY and runs OpenGL_init;
 // false when there is no display or no window.
 bool open_test_window();

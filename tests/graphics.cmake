@@ -18,6 +18,11 @@ if(BUILD_BENCHMARKS)
   target_link_libraries(bench_tile_layer PRIVATE graphics_game GTest::gtest benchmark::benchmark)
 endif()
 
+# The tile layer as the game draws it against every cell drawn one by one,
+# and a drawn frame whose view scrolls.
+add_unit_test(test_tile_layer_game DISPLAY SOURCES test_tile_layer_game.cpp gl_test_window.cpp
+              LIBS game_logic)
+
 # The texture refusals again with GL's non-power-of-two textures turned off,
 # so that GL itself refuses an upload.
 add_test(NAME test_draw_game_without_npot_textures

@@ -5,17 +5,36 @@
 #include "graphic_functions_editor.h"
 #include "room.h"
 #include "terrain_functions.h"
+#include "tile_layer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
 constexpr Rgba BLUE = {0, 0, 255, 255};
 
-using EditorDrawing = StripTextureTest;
+class EditorDrawing : public StripTextureTest {
+  protected:
+    void TearDown() override {
+        free_tile_layer(layer.get());
+        StripTextureTest::TearDown();
+    }
+
+    void draw_tile_map(TileWay way, const TileColumn* tiles, const uint32_t* tilesets,
+                       int8_t tileset) {
+        if (way == TileWay::EveryTile) {
+            draw_every_tile(tiles, tilesets, tileset);
+        } else {
+            draw_tiles(layer.get(), tiles, tilesets, tileset);
+        }
+    }
+
+    std::unique_ptr<TileLayer> layer = std::make_unique<TileLayer>();
+};
 
 void expect_window_black() {
     for (const Rgba& pixel : read_window()) {
@@ -64,13 +83,16 @@ TEST_F(EditorDrawing, DrawTilesUsesTheTilesetOfTheIndexInWhite) {
     static TileColumn tiles[TILE_COLUMNS] = {};
     fill_test_tiles(tiles);
     tiles[3][7] = 64; // one past the strip: its right edge
-    for (int8_t tileset = 0; tileset < static_cast<int8_t>(TILESET_COUNT); ++tileset) {
-        SCOPED_TRACE(int(tileset));
-        glClear(GL_COLOR_BUFFER_BIT);
-        glColor3f(0.0f, 1.0f, 0.0f);
-        glDisable(GL_TEXTURE_2D);
-        draw_tiles(tiles, tilesets, tileset);
-        expect_tiles_seen(tiles, 0, 0, tileset);
+    for (TileWay way : TILE_WAYS) {
+        for (int8_t tileset = 0; tileset < static_cast<int8_t>(TILESET_COUNT); ++tileset) {
+            SCOPED_TRACE(way);
+            SCOPED_TRACE(int(tileset));
+            glClear(GL_COLOR_BUFFER_BIT);
+            glColor3f(0.0f, 1.0f, 0.0f);
+            glDisable(GL_TEXTURE_2D);
+            draw_tile_map(way, tiles, tilesets, tileset);
+            expect_tiles_seen(tiles, 0, 0, tileset);
+        }
     }
     glDeleteTextures(TILESET_COUNT, tilesets);
 }
@@ -78,8 +100,10 @@ TEST_F(EditorDrawing, DrawTilesUsesTheTilesetOfTheIndexInWhite) {
 TEST_F(EditorDrawing, DrawTilesWithAnUnknownTilesetDrawsNothing) {
     const uint32_t tilesets[TILESET_COUNT] = {strip, strip};
     static const TileColumn tiles[TILE_COLUMNS] = {};
-    for (int8_t tileset : {int8_t(-1), int8_t(2), int8_t(127)}) {
-        draw_tiles(tiles, tilesets, tileset);
+    for (TileWay way : TILE_WAYS) {
+        for (int8_t tileset : {int8_t(-1), int8_t(2), int8_t(127)}) {
+            draw_tile_map(way, tiles, tilesets, tileset);
+        }
     }
     expect_window_black();
 }

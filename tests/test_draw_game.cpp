@@ -4,6 +4,7 @@
 #include "graphic_functions.h"
 #include "graphic_functions_game.h"
 #include "room.h"
+#include "tile_layer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -12,16 +13,32 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
 
 class GameDrawing : public StripTextureTest {
   protected:
+    void TearDown() override {
+        free_tile_layer(layer.get());
+        StripTextureTest::TearDown();
+    }
+
     void draw_cell(int32_t x, int32_t y, uint8_t frame, bool unmirrored, int32_t rotation) {
         Draw_Texture(strip, x, y, STRIP_CELL_WIDTH, STRIP_CELL_HEIGHT, STRIP_WIDTH, STRIP_HEIGHT,
                      frame, unmirrored, rotation);
     }
+
+    void draw_tile_map(TileWay way, const TileColumn* tiles, uint32_t tileset) {
+        if (way == TileWay::EveryTile) {
+            draw_every_tile(tiles, tileset);
+        } else {
+            draw_tiles(layer.get(), tiles, tileset);
+        }
+    }
+
+    std::unique_ptr<TileLayer> layer = std::make_unique<TileLayer>();
 };
 
 bool matrix_is_identity(GLenum which) {
@@ -192,10 +209,16 @@ TEST_F(GameDrawing, DrawTilesDrawsCellKOfTheStripInWhite) {
     static TileColumn tiles[TILE_COLUMNS] = {};
     fill_test_tiles(tiles);
     tiles[5][5] = 200; // beyond the strip: clamped to its right edge
-    glColor3f(1.0f, 0.0f, 0.0f);
-    draw_tiles(tiles, tileset);
-    expect_tiles_seen(tiles, 0, 0, 0);
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    for (TileWay way : TILE_WAYS) {
+        SCOPED_TRACE(way);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_TEXTURE_2D);
+        glColor3f(1.0f, 0.0f, 0.0f);
+        draw_tile_map(way, tiles, tileset);
+        expect_tiles_seen(tiles, 0, 0, 0);
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    }
     glDeleteTextures(1, &tileset);
 }
 
@@ -205,11 +228,14 @@ TEST_F(GameDrawing, EmptyTileMapDrawsCellZeroEverywhere) {
     static const TileColumn tiles[TILE_COLUMNS] = {};
     int16_t camera_x = 0;
     int16_t camera_y = 0;
-    for (int32_t player : {0, 1279}) {
-        set_camera(player, camera_x, player, camera_y, 1280, 960);
-        glClear(GL_COLOR_BUFFER_BIT);
-        draw_tiles(tiles, tileset);
-        expect_tiles_seen(tiles, camera_x, camera_y, 0);
+    for (TileWay way : TILE_WAYS) {
+        for (int32_t player : {0, 1279}) {
+            SCOPED_TRACE(way);
+            set_camera(player, camera_x, player, camera_y, 1280, 960);
+            glClear(GL_COLOR_BUFFER_BIT);
+            draw_tile_map(way, tiles, tileset);
+            expect_tiles_seen(tiles, camera_x, camera_y, 0);
+        }
     }
     glDeleteTextures(1, &tileset);
 }
@@ -224,8 +250,12 @@ TEST_F(GameDrawing, SetCameraMovesThePicture) {
     set_camera(1000, camera_x, 800, camera_y, 1280, 960);
     ASSERT_EQ(camera_x, 573);
     ASSERT_EQ(camera_y, 480);
-    draw_tiles(tiles, tileset);
-    expect_tiles_seen(tiles, camera_x, camera_y, 0);
+    for (TileWay way : TILE_WAYS) {
+        SCOPED_TRACE(way);
+        glClear(GL_COLOR_BUFFER_BIT);
+        draw_tile_map(way, tiles, tileset);
+        expect_tiles_seen(tiles, camera_x, camera_y, 0);
+    }
 
     // gluOrtho2D(573, 1213, 960, 480), and the modelview back to the identity.
     GLdouble projection[16];

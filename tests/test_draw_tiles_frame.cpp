@@ -25,7 +25,7 @@ void tile_layer_frame(benchmark::State& state) {
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT);
         set_camera(700, camera_x, 500, camera_y, 1280, 960);
-        draw_tiles(tiles, tileset);
+        draw_every_tile(tiles, tileset);
         SDL_GL_SwapBuffers();
     }
 }

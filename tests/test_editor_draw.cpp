@@ -77,6 +77,8 @@ class EditorDrawing : public GlWindowTest {
         draw_display(state_.get(), textures_);
     }
 
+    void TearDown() override { free_tile_layer(&textures_.tile_layer); }
+
     TempDir dir_;
     uint32_t font_ = 0;
     uint32_t tileset_ = 0;
@@ -244,11 +246,11 @@ int lit_pixels(int x0, int y0, int dx, int dy, int steps) {
 }
 
 TEST_F(EditorDrawing, GridOfA640By480RoomHas39VerticalAnd29HorizontalLines) {
-    draw_room_layers(*state_, textures_);
+    draw_room_layers(*state_, &textures_);
     EXPECT_EQ(lit_pixels(0, 5, 1, 0, WINDOW_WIDTH), 39);
     EXPECT_EQ(lit_pixels(5, 0, 0, 1, WINDOW_HEIGHT), 29);
     state_->show_grid = false;
-    draw_room_layers(*state_, textures_);
+    draw_room_layers(*state_, &textures_);
     EXPECT_EQ(lit_pixels(0, 5, 1, 0, WINDOW_WIDTH), 0);
 }
 
@@ -266,7 +268,7 @@ TEST_F(EditorDrawing, ObjectMarkersAreCentredAndAMissingExitImageIsOutlined) {
     state_->objects[2][0] = 7;
     state_->objects[2][1] = 100;
     state_->objects[2][2] = 400;
-    draw_room_layers(*state_, textures_);
+    draw_room_layers(*state_, &textures_);
     expect_cell_drawn(upright_placement(184, 134, 32, 32), 0);
     expect_pixel(100, 400, BLACK);
     expect_pixel(85, 400, BLACK);
@@ -288,10 +290,10 @@ TEST_F(EditorDrawing, TerrainShowsInSolidMaskModeEvenWhenSwitchedOff) {
     state_->terrain[1][4] = 100;
     state_->terrain[1][5] = 300;
     state_->triangle_count = 2;
-    draw_room_layers(*state_, textures_);
+    draw_room_layers(*state_, &textures_);
     expect_pixel(150, 150, WHITE);
     state_->mode = MODE_OBJECTS;
-    draw_room_layers(*state_, textures_);
+    draw_room_layers(*state_, &textures_);
     expect_pixel(150, 150, BLACK);
 }
 

@@ -1,6 +1,7 @@
 // The frame loop without a window: the event table, firing, ledge releases,
 // room changes and whole headless frames on the shipped levels.
 #include "fixtures/common/temp_dir.h"
+#include "fixtures/game/fresh_state.h"
 #include "fixtures/game/grid_room.h"
 #include "fixtures/game/player_harness.h"
 
@@ -26,24 +27,6 @@ const Room& platform_room() {
     return grid_room::built_once([](Room* room) { grid_room::platform(room, 300, 400, 200, 216); });
 }
 
-// A fresh game state holding `room`, with every global object fresh too.
-std::unique_ptr<GameState> state_with(const Room& room, const Keys& keys) {
-    auto state = std::make_unique<GameState>();
-    std::memcpy(state->terrain, room.terrain, sizeof(room.terrain));
-    state->triangle_count = room.triangle_count;
-    state->room_width = room.room_width;
-    state->room_height = room.room_height;
-    std::memcpy(state->tiles, room.tiles, sizeof(room.tiles));
-    state->tileset = room.tileset;
-    state->keys = keys.get();
-    myplayer = Player();
-    myenemydog = EnemyDog();
-    mygotoroom = GoToRoom();
-    for (Particle& particle : myparticle) {
-        particle = Particle();
-    }
-    return state;
-}
 
 SDL_Event button_down(uint8_t button) {
     SDL_Event event;

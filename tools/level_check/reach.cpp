@@ -282,7 +282,7 @@ struct PlayerSearch {
             }
             hold_run_keys(held);
             myplayer = from;
-            move_player(game, false);
+            move_player(game);
             const Player moved = myplayer;
             const bool hanging = moved.get_hanging_l() || moved.get_hanging_r();
             const bool standing = !hanging && moved.on_ground(game->terrain);
