@@ -20,22 +20,14 @@ python3 "$root/tests/fixtures/game/make_stand_ins.py" "$work/run/resources"
 for name in cave_tiles.tga jungle_tiles.tga; do
     cp "$root/resources/$name" "$work/run/resources/$name"
 done
-python3 - "$work/run/resources" <<'PYTHON'
-import struct, sys
-SOLID = 12
-def level(path):
-    width, height = 1280, 480
-    triangles = [(0, 0, width, 0, 0, 400, 2, 0, 0), (width, 0, width, 400, 0, 400, 1, 0, 0)]
-    data = struct.pack("<3I", width, height, len(triangles) + 1)
-    for row in triangles:
-        data += struct.pack("<9I", *row)
-    data += bytes([1])
-    for column in range(width // 16):
-        blocks = {17, 18} if column % 10 == 0 else set()
-        data += bytes(SOLID if row >= 25 or row in blocks else 0 for row in range(height // 16))
-    open(path, "wb").write(data)
-level(sys.argv[1] + "/level1")
-level(sys.argv[1] + "/level0")
+python3 - "$work/run/resources" "$root/tests/fixtures/game" <<'PYTHON'
+import sys
+sys.path.insert(0, sys.argv[2])
+from floor_level import write_level
+def solid(column, row):
+    return row >= 25 or (column % 10 == 0 and row in (17, 18))
+for name in ("level1", "level0"):
+    write_level(sys.argv[1] + "/" + name, solid=solid)
 PYTHON
 cd "$work/run" || exit 1
 retry start_program "$game" || { echo "the game did not start"; exit 1; }

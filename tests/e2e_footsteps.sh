@@ -18,17 +18,11 @@ for file in "$root"/resources/*; do
     esac
 done
 # 1280 pixels of floor at y 400, no dog and no exit.
-python3 - "$work/run/resources/level1" <<'PY'
-import struct, sys
-width, height = 1280, 480
-triangles = [(0, 0, width, 0, 0, 400, 2, 0, 0), (width, 0, width, 400, 0, 400, 1, 0, 0)]
-data = struct.pack("<3I", width, height, len(triangles) + 1)
-for row in triangles:
-    data += struct.pack("<9I", *row)
-data += bytes([1])
-for column in range(80):
-    data += bytes(12 if row >= 25 else 0 for row in range(60))
-open(sys.argv[1], "wb").write(data)
+python3 - "$work/run/resources/level1" "$root/tests/fixtures/game" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+from floor_level import write_level
+write_level(sys.argv[1])
 PY
 
 recording="$work/recording.raw"

@@ -30,23 +30,14 @@ done
 # at (20, 180), so the view stays at the room's left end. Level 0 (cave): the
 # same floor under a band of tiles along the top; the player enters it at
 # (1004, 180).
-python3 - "$work/run/resources" <<'EOF'
-import struct, sys
-SOLID = 12  # a tile code the tilesets draw as solid ground
-def level(path, width, height, tileset, tile_rows, objects):
-    triangles = [(0, 0, width, 0, 0, 400, 2, 0, 0), (width, 0, width, 400, 0, 400, 1, 0, 0)]
-    data = struct.pack("<3I", width, height, len(triangles) + 1)
-    for row in triangles:
-        data += struct.pack("<9I", *row)
-    data += bytes([tileset])
-    for column in range(width // 16):
-        data += bytes(SOLID if row in tile_rows else 0 for row in range(height // 16))
-    for kind, x, y in objects:
-        data += struct.pack("<3I", kind, x, y)
-    open(path, "wb").write(data)
+python3 - "$work/run/resources" "$root/tests/fixtures/game" <<'EOF'
+import sys
+sys.path.insert(0, sys.argv[2])
+from floor_level import write_level
 floor = set(range(25, 30))
-level(sys.argv[1] + "/level1", 1280, 480, 1, floor, [(1, 1200, 387), (2, 40, 377)])
-level(sys.argv[1] + "/level0", 1280, 480, 0, floor | {0, 1, 2, 3}, [])
+write_level(sys.argv[1] + "/level1", tileset=1, solid=lambda column, row: row in floor,
+            objects=[(1, 1200, 387), (2, 40, 377)])
+write_level(sys.argv[1] + "/level0", tileset=0, solid=lambda column, row: row in floor | {0, 1, 2, 3})
 EOF
 
 cd "$work/run" || exit 1
