@@ -139,6 +139,45 @@ void Player::move(const uint8_t* keys, const Triangle* terrain, uint32_t triangl
     update_sprite(terrain);
 }
 
+bool Player::moves_freely() const {
+    return !hanging() && !attacking && sprite_index != SPRITE_HANG && my_triangles[0] != -1;
+}
+
+void Player::move_across(const Triangle* terrain) {
+    walk_budget.start_frame(PLAYER_FRAME_WALK_STEPS);
+    const BudgetedQueries limited(walk_budget);
+    move_horizontally(terrain);
+}
+
+void Player::move_down(const Triangle* terrain) {
+    walk_budget.start_frame(PLAYER_FRAME_WALK_STEPS);
+    const BudgetedQueries limited(walk_budget);
+    move_vertically(terrain);
+    update_sprite(terrain);
+}
+
+Player::AcrossPart Player::across_part() const {
+    return {x,
+            y,
+            hspeed,
+            {my_triangles[0], my_triangles[1], my_triangles[2], my_triangles[3]},
+            facing,
+            animated,
+            hanging_l,
+            hanging_r};
+}
+
+void Player::set_across_part(const AcrossPart& part) {
+    x = part.x;
+    y = part.y;
+    hspeed = part.hspeed;
+    std::memcpy(my_triangles, part.rows, sizeof my_triangles);
+    facing = part.facing;
+    animated = part.animated;
+    hanging_l = part.hanging_l;
+    hanging_r = part.hanging_r;
+}
+
 void Player::read_run_keys(const uint8_t* keys) {
     hspeed = steer(hspeed, held(keys, KEY_D), held(keys, KEY_A), PLAYER_ACCELERATION,
                    PLAYER_FRICTION, PLAYER_MAX_SPEED);

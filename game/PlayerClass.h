@@ -127,6 +127,35 @@ class Player {
     void switch_weapons();
     void set_attacking(bool value);
 
+    // A frame of a free player (neither hanging nor swinging, not showing the
+    // hang sprite, corner rows known) is also these steps in order: steer,
+    // move across, move down, animate. Each half runs under a walk budget of
+    // its own, so the two give the whole frame exactly when together they
+    // take fewer steps than one frame's budget. Across reads only what
+    // AcrossPart holds and changes nothing else; down reads of the
+    // horizontal speed only whether it is 0, and changes it only to 0. The
+    // level checker's search leans on both to share each half between the
+    // many states that agree on what it reads.
+    bool moves_freely() const;
+    void steer_by(const uint8_t* keys) { read_run_keys(keys); }
+    void move_across(const Triangle* terrain);
+    void move_down(const Triangle* terrain);
+    struct AcrossPart {
+        int x;
+        int y;
+        double hspeed;
+        int rows[4];
+        bool facing;
+        bool animated;
+        bool hanging_l;
+        bool hanging_r;
+    };
+    AcrossPart across_part() const;
+    void set_across_part(const AcrossPart& part);
+    void set_hspeed(double speed) { hspeed = speed; }
+    // Queries made after a frame find `steps` left of its budget.
+    void leave_budget(uint64_t steps) { walk_budget.start_frame(steps); }
+
   private:
     enum class LedgeProbe { Clear, Ledge, Unknown };
 

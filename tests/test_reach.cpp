@@ -1,6 +1,7 @@
 // The playability search: small rooms that break one rule each are reported
 // for that reason at that place, and the routes it finds are real ones.
 #include "globals.h"
+#include "fixtures/game/hostile_rooms.h"
 #include "level_fixture.h"
 #include "playthrough.h"
 #include "reach.h"
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include <string>
 #include <vector>
@@ -169,26 +173,115 @@ bool same_regions(const std::vector<Region>& a, const std::vector<Region>& b) {
     });
 }
 
-// Skipping held keys that give a speed already tried finds exactly what
-// trying every combination finds: states, route, soft-locks, reach.
-TEST(Reach, TryingOnlyNewSpeedsFindsWhatEveryKeyCombinationFinds) {
-    // A shaft with a ledge, a soft-lock, a dog and an exit: every part of the
-    // search has something to find.
-    const std::string rooms[] = {shaft_room("dog 100 223\n")};
+void expect_same_findings(const ReachResult& quick, const ReachResult& reference) {
+    EXPECT_EQ(quick.states, reference.states);
+    EXPECT_EQ(quick.complete, reference.complete);
+    EXPECT_EQ(quick.exit_reachable, reference.exit_reachable);
+    EXPECT_EQ(quick.exit_frames, reference.exit_frames);
+    EXPECT_EQ(playthrough::format_script(quick.route),
+              playthrough::format_script(reference.route));
+    EXPECT_TRUE(same_regions(quick.soft_locks, reference.soft_locks));
+    EXPECT_TRUE(same_regions(quick.unreached, reference.unreached));
+    EXPECT_EQ(quick.reached.cells, reference.reached.cells);
+    EXPECT_EQ(quick.soft_locked.cells, reference.soft_locked.cells);
+    EXPECT_TRUE(same_regions(quick.dog_strandings, reference.dog_strandings));
+}
+
+// The quick ways (only held keys that give a new speed; a free player's
+// frame from its two halves, each shared) find exactly what trying every key
+// combination with the game's whole frame finds: the same graph, state by
+// state and move by move, so the same route, soft-locks and reach.
+TEST(Reach, TheQuickWaysFindExactlyWhatTheStraightforwardSearchFinds) {
+    using level_check::Frames;
+    using level_check::HeldKeys;
+    const level_check::SearchWay reference_way{HeldKeys::EveryCombination, Frames::Whole};
+    // A shaft with a ledge, a soft-lock, a dog and an exit, and a ledge that
+    // leads nowhere: every part of the search has something to find.
+    const std::string rooms[] = {
+        shaft_room("dog 100 223\n"),
+        std::string(POCKET) + "  260 180   260 120   400 120   400 180   640 180   640 236"
+                              "  360 236   360 386   300 386   300 236   0 236\nend\nexit 620 213\n",
+        std::string(POCKET) + "  300 180   300 40   360 40   360 60   640 60   640 116   360 116"
+                              "  360 236   0 236\nend\nexit 620 93\n",
+    };
     for (const std::string& room : rooms) {
         const std::vector<uint8_t> bytes = built(room);
-        const ReachResult quick = level_check::search_reach(bytes.data(), bytes.size(), 1);
-        const ReachResult every =
-            level_check::search_reach(bytes.data(), bytes.size(), 1, level_check::ReachProgress(),
-                                      level_check::HeldKeys::EveryCombination);
-        EXPECT_EQ(quick.states, every.states);
-        EXPECT_EQ(quick.exit_frames, every.exit_frames);
-        EXPECT_EQ(playthrough::format_script(quick.route), playthrough::format_script(every.route));
-        EXPECT_TRUE(same_regions(quick.soft_locks, every.soft_locks));
-        EXPECT_TRUE(same_regions(quick.unreached, every.unreached));
-        EXPECT_EQ(quick.reached.cells, every.reached.cells);
-        EXPECT_EQ(quick.soft_locked.cells, every.soft_locked.cells);
-        EXPECT_TRUE(same_regions(quick.dog_strandings, every.dog_strandings));
+        const ReachResult reference = level_check::search_reach(
+            bytes.data(), bytes.size(), 1, level_check::ReachProgress(), reference_way);
+        ASSERT_TRUE(reference.loaded);
+        EXPECT_EQ(reference.halves, 0u);
+        for (const level_check::SearchWay way :
+             {level_check::SearchWay{HeldKeys::NewSpeedsOnly, Frames::Whole},
+              level_check::SearchWay{HeldKeys::EveryCombination, Frames::InHalves},
+              level_check::SearchWay{}}) {
+            const ReachResult quick = level_check::search_reach(
+                bytes.data(), bytes.size(), 1, level_check::ReachProgress(), way);
+            EXPECT_EQ(quick.graph_digest, reference.graph_digest);
+            expect_same_findings(quick, reference);
+            if (way.frames == Frames::InHalves) {
+                EXPECT_GT(quick.halves, 0u);
+            }
+        }
+    }
+}
+
+// Where a frame's walks run long (a floor two pixels thick under the box's
+// top corners: every push off the ledge runs along the whole floor; a row
+// inside another that shares its bottom edge), the halves of some frames together
+// take more steps than a frame may: those run whole, and the search still
+// finds exactly the same.
+TEST(Reach, FramesTooLongForHalvesAreRunWholeAndFindTheSame) {
+    static Room room;
+    const std::vector<uint8_t> rooms[] = {
+        (fixture::thin_floor_room(&room), fixture::encoded(room)),
+        (fixture::overlapping_rows_room(&room), fixture::encoded(room)),
+    };
+    size_t too_long = 0;
+    for (const std::vector<uint8_t>& bytes : rooms) {
+        level_check::SearchWay whole{level_check::HeldKeys::NewSpeedsOnly,
+                                     level_check::Frames::Whole, 40};
+        level_check::SearchWay halves = whole;
+        halves.frames = level_check::Frames::InHalves;
+        const ReachResult reference = level_check::search_reach(
+            bytes.data(), bytes.size(), 1, level_check::ReachProgress(), whole);
+        ASSERT_TRUE(reference.loaded);
+        const ReachResult quick = level_check::search_reach(
+            bytes.data(), bytes.size(), 1, level_check::ReachProgress(), halves);
+        EXPECT_EQ(quick.graph_digest, reference.graph_digest);
+        expect_same_findings(quick, reference);
+        std::printf("%zu states, %zu frames run whole for their steps\n", quick.states,
+                    quick.whole_for_budget);
+        too_long += quick.whole_for_budget;
+    }
+    EXPECT_GT(too_long, 0u) << "some frame ran whole for its walk steps";
+}
+
+std::vector<uint8_t> shipped_level(int level) {
+    std::ifstream file("resources/level" + std::to_string(level), std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+}
+
+// The same on the shipped rooms, from both starts, over the first frames:
+// ledges, steps, pits and the dog's floor, at hundreds of thousands of states.
+TEST(Reach, TheFrameHalvesFindExactlyWhatWholeFramesFindInTheShippedRooms) {
+    for (int level = 0; level < 2; ++level) {
+        const std::vector<uint8_t> bytes = shipped_level(level);
+        level_check::SearchWay whole{level_check::HeldKeys::NewSpeedsOnly,
+                                     level_check::Frames::Whole, 45};
+        level_check::SearchWay halves = whole;
+        halves.frames = level_check::Frames::InHalves;
+        for (uint32_t start = 0; start < 2; ++start) {
+            const ReachResult reference = level_check::search_reach(
+                bytes.data(), bytes.size(), start, level_check::ReachProgress(), whole);
+            ASSERT_TRUE(reference.loaded) << "run from the repository root";
+            EXPECT_FALSE(reference.complete);
+            EXPECT_GT(reference.states, 100000u);
+            const ReachResult quick = level_check::search_reach(
+                bytes.data(), bytes.size(), start, level_check::ReachProgress(), halves);
+            EXPECT_EQ(quick.graph_digest, reference.graph_digest) << "level " << level;
+            expect_same_findings(quick, reference);
+        }
     }
 }
 

@@ -10,6 +10,7 @@ target_link_libraries(level_checker PUBLIC common ZLIB::ZLIB)
 # The playability search runs the game's own frame code, so it needs the game.
 add_library(level_reach STATIC
             ${CMAKE_CURRENT_LIST_DIR}/level_check/reach.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/level_check/frame_halves.cpp
             ${CMAKE_CURRENT_LIST_DIR}/level_check/reach_preview.cpp)
 target_link_libraries(level_reach PUBLIC level_checker playthrough)
 

@@ -1,5 +1,7 @@
 #include "reach.h"
 
+#include "frame_halves.h"
+
 #include "game_loop.h"
 #include "globals.h"
 #include "level_reader.h"
@@ -88,7 +90,8 @@ Key dog_key(const EnemyDog& dog) {
             packed_rows(rows)};
 }
 
-// Open addressing over the state numbers; the keys live beside.
+// Open addressing over the state numbers, the keys beside; a slot holds 32
+// bits of its key's hash, so a probe that misses rarely reads a key.
 class StateTable {
   public:
     // The state's number, and whether it is new.
@@ -96,46 +99,46 @@ class StateTable {
         if ((keys.size() + 1) * 2 > slots.size()) {
             grow();
         }
-        size_t slot = slot_of(key);
+        const uint64_t h = hash_of(key);
+        const uint64_t mark = h >> 32;
+        size_t slot = h & (slots.size() - 1);
         while (slots[slot] != 0) {
-            if (keys[slots[slot] - 1] == key) {
-                return {slots[slot] - 1, false};
+            const uint64_t held = slots[slot];
+            if (held >> 32 == mark && keys[(held & 0xFFFFFFFF) - 1] == key) {
+                return {static_cast<uint32_t>((held & 0xFFFFFFFF) - 1), false};
             }
             slot = (slot + 1) & (slots.size() - 1);
         }
         keys.push_back(key);
-        slots[slot] = static_cast<uint32_t>(keys.size());
+        slots[slot] = mark << 32 | keys.size();
         return {static_cast<uint32_t>(keys.size() - 1), true};
     }
     size_t size() const { return keys.size(); }
     const Key& key(uint32_t state) const { return keys[state]; }
     // Once the search is over only the keys are read.
-    void drop_index() { std::vector<uint32_t>().swap(slots); }
+    void drop_index() { std::vector<uint64_t>().swap(slots); }
 
   private:
-    size_t slot_of(const Key& key) const {
+    static uint64_t hash_of(const Key& key) {
         uint64_t h = key.a * 0x9E3779B97F4A7C15ull ^ (key.b + 0x632BE59BD9B4E019ull);
         h ^= h >> 31;
         h *= 0xBF58476D1CE4E5B9ull;
         h ^= h >> 29;
-        return static_cast<size_t>(h) & (slots.size() - 1);
+        return h;
     }
     void grow() {
-        std::vector<uint32_t> old;
-        old.swap(slots);
-        slots.assign(old.empty() ? 1 << 16 : old.size() * 2, 0);
-        for (uint32_t entry : old) {
-            if (entry != 0) {
-                size_t slot = slot_of(keys[entry - 1]);
-                while (slots[slot] != 0) {
-                    slot = (slot + 1) & (slots.size() - 1);
-                }
-                slots[slot] = entry;
+        slots.assign(slots.empty() ? 1 << 16 : slots.size() * 2, 0);
+        for (size_t entry = 1; entry <= keys.size(); ++entry) {
+            const uint64_t h = hash_of(keys[entry - 1]);
+            size_t slot = h & (slots.size() - 1);
+            while (slots[slot] != 0) {
+                slot = (slot + 1) & (slots.size() - 1);
             }
+            slots[slot] = (h >> 32) << 32 | entry;
         }
     }
     std::vector<Key> keys;
-    std::vector<uint32_t> slots;
+    std::vector<uint64_t> slots;
 };
 
 // The states and moves found by a search, in the order found (so by frame).
@@ -243,6 +246,7 @@ void presses_for(const Player& moved, bool standing, uint8_t* out, int* count) {
 struct PlayerSearch {
     Graph* graph;
     HeldKeys held_keys;
+    FrameHalves* halves;
     std::vector<Player> next;
     uint32_t successors[HELD_CHOICES * (1 + 8)];
     int successor_count = 0;
@@ -266,26 +270,50 @@ struct PlayerSearch {
         successors[successor_count++] = found.first;
     }
 
-    void expand(uint32_t state, const Player& from) {
-        successor_count = 0;
-        double speeds[HELD_CHOICES];
+    // The held keys only ever set the speed, and not at all while hanging:
+    // keys that give the same speed give the same frame.
+    static void held_speeds(const Player& from, double speeds[HELD_CHOICES]) {
         for (int held = 0; held < HELD_CHOICES; ++held) {
-            // The held keys only ever set the speed, and not at all while
-            // hanging: keys that give the same speed give the same frame.
             speeds[held] = from.get_hanging_l() || from.get_hanging_r()
                                ? from.get_hspeed()
                                : steer(from.get_hspeed(), held & 2, held & 1, PLAYER_ACCELERATION,
                                        PLAYER_FRICTION, PLAYER_MAX_SPEED);
+        }
+    }
+
+    // Reads ahead for the frames out of `from`, to overlap with other work.
+    void prefetch(const Player& from) const {
+        if (halves != nullptr && from.moves_freely()) {
+            double speeds[HELD_CHOICES];
+            held_speeds(from, speeds);
+            for (double speed : speeds) {
+                halves->prefetch(from, speed);
+            }
+        }
+    }
+
+    void expand(uint32_t state, const Player& from) {
+        successor_count = 0;
+        double speeds[HELD_CHOICES];
+        held_speeds(from, speeds);
+        for (int held = 0; held < HELD_CHOICES; ++held) {
             if (held_keys == HeldKeys::NewSpeedsOnly &&
                 std::find(speeds, speeds + held, speeds[held]) != speeds + held) {
                 continue;
             }
             hold_run_keys(held);
             myplayer = from;
-            move_player(game);
+            bool standing = false;
+            const bool in_halves = halves != nullptr && from.moves_freely() &&
+                                   halves->frame(&myplayer, game->keys, game->terrain, &standing);
+            if (!in_halves) {
+                move_player(game);
+            }
             const Player moved = myplayer;
             const bool hanging = moved.get_hanging_l() || moved.get_hanging_r();
-            const bool standing = !hanging && moved.on_ground(game->terrain);
+            if (!in_halves) {
+                standing = !hanging && moved.on_ground(game->terrain);
+            }
             add(state, input_code(held, PRESS_NONE),
                 hanging    ? HOW_HANGING
                 : standing ? HOW_STANDING
@@ -305,8 +333,11 @@ struct PlayerSearch {
 };
 
 // Breadth first, so a state's frame is the fewest frames it takes.
-bool search_player(Graph* graph, const ReachProgress& progress, HeldKeys held_keys) {
-    PlayerSearch search{graph, held_keys, {}, {}, 0};
+bool search_player(Graph* graph, const ReachProgress& progress, const SearchWay& way,
+                   ReachResult* result) {
+    FrameHalves halves;
+    PlayerSearch search{graph, way.held_keys,
+                        way.frames == Frames::InHalves ? &halves : nullptr, {}, {}, 0};
     graph->table.insert(player_key(myplayer));
     graph->parent.push_back(0);
     graph->input.push_back(0);
@@ -316,6 +347,10 @@ bool search_player(Graph* graph, const ReachProgress& progress, HeldKeys held_ke
     uint32_t first = 0;
     bool complete = true;
     for (uint32_t frame = 0; complete && !current.empty(); ++frame) {
+        if (frame >= way.frame_limit) {
+            complete = false;
+            break;
+        }
         graph->frame_start.push_back(first);
         search.next.clear();
         for (size_t i = 0; i < current.size(); ++i) {
@@ -324,6 +359,9 @@ bool search_player(Graph* graph, const ReachProgress& progress, HeldKeys held_ke
                 // The room changes: nothing follows in this room.
                 graph->edge_start.push_back(static_cast<uint32_t>(graph->edges.size()));
                 continue;
+            }
+            if (i + 1 < current.size()) {
+                search.prefetch(current[i + 1]);
             }
             search.expand(state, current[i]);
             if (graph->table.size() > REACH_STATE_LIMIT) {
@@ -337,11 +375,33 @@ bool search_player(Graph* graph, const ReachProgress& progress, HeldKeys held_ke
         first += static_cast<uint32_t>(current.size());
         current.swap(search.next);
     }
+    result->halves = halves.across_count() + halves.down_count();
+    result->whole_for_budget = halves.too_long_count();
     // States found past the limit are never expanded: no moves out of them.
     while (graph->edge_start.size() <= graph->table.size()) {
         graph->edge_start.push_back(static_cast<uint32_t>(graph->edges.size()));
     }
     return complete;
+}
+
+uint64_t digest_of(const Graph& graph) {
+    uint64_t digest = 0xCBF29CE484222325ull;
+    auto mix = [&digest](uint64_t word) {
+        digest = (digest ^ word) * 0x100000001B3ull;
+        digest ^= digest >> 31;
+    };
+    for (uint32_t state = 0; state < graph.table.size(); ++state) {
+        const Key& key = graph.table.key(state);
+        mix(key.a);
+        mix(key.b);
+        mix(static_cast<uint64_t>(graph.parent[state]) << 32 | graph.input[state] << 16 |
+            graph.how[state] << 8 | graph.goal[state]);
+        for (uint32_t e = graph.edge_start[state]; e < graph.edge_start[state + 1]; ++e) {
+            mix(graph.edges[e]);
+        }
+        mix(UINT64_MAX);
+    }
+    return digest;
 }
 
 // Marks every state from which some `target` state can be reached.
@@ -712,7 +772,7 @@ void search_dog(const Mask& player_reach, const Mask& open, ReachResult* result)
 } // namespace
 
 ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
-                         const ReachProgress& progress, HeldKeys held_keys) {
+                         const ReachProgress& progress, const SearchWay& way) {
     ReachResult result;
     if (level_index >= LEVEL_COUNT || !load_room(data, size, level_index)) {
         return result;
@@ -720,8 +780,9 @@ ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
     result.loaded = true;
     const EnemyDog dog_at_start = myenemydog;
     Graph graph;
-    result.complete = search_player(&graph, progress, held_keys);
+    result.complete = search_player(&graph, progress, way, &result);
     result.states = graph.table.size();
+    result.graph_digest = digest_of(graph);
     graph.table.drop_index();
 
     for (uint32_t state = 0; state < graph.table.size(); ++state) {

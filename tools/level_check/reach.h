@@ -51,6 +51,14 @@ struct ReachResult {
     // False when the search stopped at its state limit.
     bool complete = true;
     size_t states = 0;
+    // Sums up the whole graph the search found: every state's key, how it was
+    // first reached and where it stands, and every move between states.
+    uint64_t graph_digest = 0;
+    // Frame halves worked out (zero when every frame was run whole), and the
+    // free player's frames run whole all the same, their halves together
+    // taking more walk steps than one frame may.
+    size_t halves = 0;
+    size_t whole_for_budget = 0;
 
     bool exit_reachable = false;
     // The frame, counted from the first, in which the exit fires.
@@ -89,10 +97,22 @@ using ReachProgress = std::function<void(uint32_t frame, size_t states)>;
 // which finds exactly the same) only those that give a new speed, since the
 // held keys change nothing but the speed.
 enum class HeldKeys { EveryCombination, NewSpeedsOnly };
+// How each frame is worked out: the game's whole frame every time, or (the
+// default, which finds exactly the same) a free player's frame from its two
+// halves, each kept and shared between the states that agree on what it reads.
+enum class Frames { Whole, InHalves };
+
+struct SearchWay {
+    HeldKeys held_keys = HeldKeys::NewSpeedsOnly;
+    Frames frames = Frames::InHalves;
+    // States more frames than this from the start are found but not followed,
+    // and the search is then incomplete.
+    uint32_t frame_limit = UINT32_MAX;
+};
 
 ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
                          const ReachProgress& progress = ReachProgress(),
-                         HeldKeys held_keys = HeldKeys::NewSpeedsOnly);
+                         const SearchWay& way = SearchWay());
 
 // Where the collision walk refuses a path that lies in the open space (the
 // player would snag on nothing or hang in mid-air) and where it lets one

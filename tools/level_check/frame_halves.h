@@ -1,0 +1,137 @@
+// The player's frames for the playability search, shared between states. A
+// free player's frame is the game's own two halves (see Player::move_across
+// and move_down): across reads the position, the steered horizontal speed,
+// the corner rows, the facing and `animated`, never the vertical speed; down
+// reads everything but the horizontal speed's value. Of the states the
+// search meets, many agree on what one half reads, so each half's outcome is
+// kept under exactly what it reads and worked out once.
+#pragma once
+
+#include "PlayerClass.h"
+#include "room.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace level_check {
+
+// Open addressing from N-word keys to values; it only grows. A slot holds
+// the entry's number and 32 bits of its key's hash, so a probe that misses
+// rarely reads an entry, and an entry keeps its key and value together.
+template <size_t N, typename Value> class Memo {
+  public:
+    using Key = std::array<uint64_t, N>;
+
+    // The value kept for `key`, or nullptr.
+    const Value* find(const Key& key) const {
+        if (slots.empty()) {
+            return nullptr;
+        }
+        const uint64_t h = hash_of(key);
+        const uint64_t mark = h >> 32;
+        for (size_t slot = h & (slots.size() - 1);; slot = (slot + 1) & (slots.size() - 1)) {
+            const uint64_t held = slots[slot];
+            if (held == 0) {
+                return nullptr;
+            }
+            if (held >> 32 == mark && same(entries[(held & 0xFFFFFFFF) - 1].key, key)) {
+                return &entries[(held & 0xFFFFFFFF) - 1].value;
+            }
+        }
+    }
+    // `key` must not be kept yet.
+    const Value& add(const Key& key, const Value& value) {
+        if ((entries.size() + 1) * 2 > slots.size()) {
+            grow();
+        }
+        entries.push_back({key, value});
+        place(hash_of(key), entries.size());
+        return entries.back().value;
+    }
+    size_t size() const { return entries.size(); }
+    // Asks for the memory of the slot where `key` would be found.
+    void prefetch(const Key& key) const {
+        if (!slots.empty()) {
+            __builtin_prefetch(&slots[hash_of(key) & (slots.size() - 1)]);
+        }
+    }
+
+  private:
+    struct Entry {
+        Key key;
+        Value value;
+    };
+    static bool same(const Key& a, const Key& b) {
+        bool equal = true;
+        for (size_t i = 0; i < N; ++i) {
+            equal &= a[i] == b[i];
+        }
+        return equal;
+    }
+    static uint64_t hash_of(const Key& key) {
+        uint64_t h = 0x632BE59BD9B4E019ull;
+        for (uint64_t word : key) {
+            h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+        }
+        h *= 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 31);
+    }
+    void place(uint64_t h, size_t entry) {
+        size_t slot = h & (slots.size() - 1);
+        while (slots[slot] != 0) {
+            slot = (slot + 1) & (slots.size() - 1);
+        }
+        slots[slot] = (h >> 32) << 32 | entry;
+    }
+    void grow() {
+        slots.assign(slots.empty() ? 1 << 16 : slots.size() * 2, 0);
+        for (size_t entry = 1; entry <= entries.size(); ++entry) {
+            place(hash_of(entries[entry - 1].key), entry);
+        }
+    }
+    std::vector<Entry> entries;
+    std::vector<uint64_t> slots;
+};
+
+class FrameHalves {
+  public:
+    // One frame of `player`, which moves freely, under `keys` held: true with
+    // the player moved, and whether it then stands on the ground, exactly as
+    // the game's whole frame (move, then animate) and on_ground would leave
+    // them. False, with the player untouched, for a frame whose halves take
+    // too many walk steps to be run apart: run that one whole.
+    bool frame(Player* player, const uint8_t* keys, const Triangle* terrain, bool* standing);
+
+    // Reads ahead for a frame of `player` steered to `speed`.
+    void prefetch(const Player& player, double speed) const;
+
+    // Halves worked out.
+    size_t across_count() const { return across.size(); }
+    size_t down_count() const { return down.size(); }
+    // Frames that frame() left to be run whole.
+    size_t too_long_count() const { return too_long; }
+
+  private:
+    struct Across {
+        Player::AcrossPart part;
+        uint32_t steps;
+    };
+    struct Down {
+        // Run with a horizontal speed of 0 or 1: the speed it leaves tells
+        // whether the half set it to 0.
+        Player moved;
+        double speed_in;
+        uint32_t steps;
+        // The steps of the ground test after the frame.
+        uint32_t ground_steps;
+        bool standing;
+    };
+    Memo<3, Across> across;
+    Memo<5, Down> down;
+    size_t too_long = 0;
+};
+
+} // namespace level_check
