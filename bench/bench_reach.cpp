@@ -22,33 +22,12 @@ std::vector<uint8_t> level_file(int64_t level) {
                                 std::istreambuf_iterator<char>());
 }
 
+// A whole search of each shipped room, with every frame run whole (way 0)
+// and with a free player's frames from shared halves (way 1), side by side.
 void BM_ReachWholeRoom(benchmark::State& state) {
     const std::vector<uint8_t> bytes = level_file(state.range(0));
-    level_check::ReachResult reach;
-    for (auto _ : state) {
-        reach = level_check::search_reach(bytes.data(), bytes.size(),
-                                          static_cast<uint32_t>(state.range(0)));
-        benchmark::DoNotOptimize(reach.states);
-    }
-    if (!reach.loaded) {
-        state.SkipWithError("the level file cannot be read (run from the repository root)");
-        return;
-    }
-    state.counters["states"] = static_cast<double>(reach.states);
-    state.counters["us_per_state"] = benchmark::Counter(
-        static_cast<double>(reach.states) * state.iterations(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
-}
-BENCHMARK(BM_ReachWholeRoom)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
-
-// The search's first frames from level 0's start, with every frame run whole
-// (way 0) and with a free player's frames from shared halves (way 1): the
-// two side by side on one machine.
-void BM_ReachFirstFrames(benchmark::State& state) {
-    const std::vector<uint8_t> bytes = level_file(state.range(0));
     level_check::SearchWay way;
-    way.frame_limit = static_cast<uint32_t>(state.range(1));
-    way.frames = state.range(2) == 0 ? level_check::Frames::Whole : level_check::Frames::InHalves;
+    way.frames = state.range(1) == 0 ? level_check::Frames::Whole : level_check::Frames::InHalves;
     level_check::ReachResult reach;
     for (auto _ : state) {
         reach = level_check::search_reach(bytes.data(), bytes.size(),
@@ -56,17 +35,21 @@ void BM_ReachFirstFrames(benchmark::State& state) {
                                           level_check::ReachProgress(), way);
         benchmark::DoNotOptimize(reach.states);
     }
+    if (!reach.loaded) {
+        state.SkipWithError("the level file cannot be read (run from the repository root)");
+        return;
+    }
     state.counters["halves"] = static_cast<double>(reach.halves);
     state.counters["states"] = static_cast<double>(reach.states);
     state.counters["us_per_state"] = benchmark::Counter(
         static_cast<double>(reach.states) * state.iterations(),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_ReachFirstFrames)
-    ->Args({0, 70, 0})
-    ->Args({0, 70, 1})
-    ->Args({0, 70, 0})
-    ->Args({0, 70, 1})
+BENCHMARK(BM_ReachWholeRoom)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

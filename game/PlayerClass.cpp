@@ -156,6 +156,11 @@ void Player::move_down(const Triangle* terrain) {
     update_sprite(terrain);
 }
 
+uint64_t Player::budget_left() const {
+    const uint64_t taken = walk_steps_taken();
+    return walk_budget.end_step() > taken ? walk_budget.end_step() - taken : 0;
+}
+
 Player::AcrossPart Player::across_part() const {
     return {x,
             y,

@@ -155,6 +155,7 @@ class Player {
     void set_hspeed(double speed) { hspeed = speed; }
     // Queries made after a frame find `steps` left of its budget.
     void leave_budget(uint64_t steps) { walk_budget.start_frame(steps); }
+    uint64_t budget_left() const;
 
   private:
     enum class LedgeProbe { Clear, Ledge, Unknown };

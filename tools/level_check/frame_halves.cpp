@@ -53,61 +53,81 @@ std::array<uint64_t, 5> down_key(const Player& player) {
 
 } // namespace
 
-void FrameHalves::prefetch(const Player& player, double speed) const {
-    Player steered = player;
-    steered.set_hspeed(speed);
-    across.prefetch(across_key(steered));
-}
-
-bool FrameHalves::frame(Player* player, const uint8_t* keys, const Triangle* terrain,
-                        bool* standing) {
-    Player moved = *player;
-    moved.steer_by(keys);
-
-    const auto across_at = across_key(moved);
-    const Across* across_half = across.find(across_at);
-    if (across_half == nullptr) {
-        Player alone = moved;
-        const uint64_t before = walk_steps_taken();
-        alone.move_across(terrain);
-        across_half = &across.add(
-            across_at, {alone.across_part(), static_cast<uint32_t>(walk_steps_taken() - before)});
+void FrameHalves::frames(const Player& from, const uint8_t* const keys[], int count,
+                         const Triangle* terrain, Player out[], bool standing[],
+                         uint64_t left[], bool done[]) {
+    Player moved[MOST_FRAMES];
+    std::array<uint64_t, 3> across_at[MOST_FRAMES];
+    uint64_t across_hash[MOST_FRAMES];
+    for (int i = 0; i < count; ++i) {
+        moved[i] = from;
+        moved[i].steer_by(keys[i]);
+        across_at[i] = across_key(moved[i]);
+        across_hash[i] = across.hash_of(across_at[i]);
+        across.prefetch_slot(across_hash[i]);
     }
-    moved.set_across_part(across_half->part);
-
-    const double speed = moved.get_hspeed();
-    const auto down_at = down_key(moved);
-    const Down* down_half = down.find(down_at);
-    if (down_half == nullptr) {
-        Down half;
-        half.speed_in = speed != 0 ? 1.0 : 0.0;
-        half.moved = moved;
-        half.moved.set_hspeed(half.speed_in);
-        const uint64_t before = walk_steps_taken();
-        half.moved.move_down(terrain);
-        half.moved.animate();
-        const uint64_t after = walk_steps_taken();
-        half.standing = !half.moved.get_hanging_l() && !half.moved.get_hanging_r() &&
-                        half.moved.on_ground(terrain);
-        half.steps = static_cast<uint32_t>(after - before);
-        half.ground_steps = static_cast<uint32_t>(walk_steps_taken() - after);
-        down_half = &down.add(down_at, half);
+    for (int i = 0; i < count; ++i) {
+        across.prefetch_entry(across_hash[i]);
+    }
+    Across across_half[MOST_FRAMES];
+    for (int i = 0; i < count; ++i) {
+        const Across* kept = across.find(across_at[i], across_hash[i]);
+        if (kept == nullptr) {
+            Player alone = moved[i];
+            const uint64_t before = walk_steps_taken();
+            alone.move_across(terrain);
+            kept = &across.add(
+                across_at[i], across_hash[i],
+                {alone.across_part(), static_cast<uint32_t>(walk_steps_taken() - before)});
+        }
+        across_half[i] = *kept;
     }
 
-    // Apart, each half had a whole budget; together they would have shared
-    // one, and the ground test after the frame takes from what is left.
-    const uint64_t spent =
-        static_cast<uint64_t>(across_half->steps) + down_half->steps + down_half->ground_steps;
-    if (spent >= PLAYER_FRAME_WALK_STEPS) {
-        ++too_long;
-        return false;
+    std::array<uint64_t, 5> down_at[MOST_FRAMES];
+    uint64_t down_hash[MOST_FRAMES];
+    for (int i = 0; i < count; ++i) {
+        moved[i].set_across_part(across_half[i].part);
+        down_at[i] = down_key(moved[i]);
+        down_hash[i] = down.hash_of(down_at[i]);
+        down.prefetch_slot(down_hash[i]);
     }
-    *player = down_half->moved;
-    player->set_hspeed(down_half->moved.get_hspeed() == down_half->speed_in ? speed
-                                                                           : down_half->moved.get_hspeed());
-    player->leave_budget(PLAYER_FRAME_WALK_STEPS - spent);
-    *standing = down_half->standing;
-    return true;
+    for (int i = 0; i < count; ++i) {
+        down.prefetch_entry(down_hash[i]);
+    }
+    for (int i = 0; i < count; ++i) {
+        const double speed = moved[i].get_hspeed();
+        const Down* kept = down.find(down_at[i], down_hash[i]);
+        if (kept == nullptr) {
+            Down half;
+            half.speed_in = speed != 0 ? 1.0 : 0.0;
+            half.moved = moved[i];
+            half.moved.set_hspeed(half.speed_in);
+            const uint64_t before = walk_steps_taken();
+            half.moved.move_down(terrain);
+            half.moved.animate();
+            const uint64_t after = walk_steps_taken();
+            half.standing = !half.moved.get_hanging_l() && !half.moved.get_hanging_r() &&
+                            half.moved.on_ground(terrain);
+            half.steps = static_cast<uint32_t>(after - before);
+            half.ground_steps = static_cast<uint32_t>(walk_steps_taken() - after);
+            kept = &down.add(down_at[i], down_hash[i], half);
+        }
+        // Apart, each half had a whole budget; together they would have
+        // shared one, and the ground test after the frame takes from what is
+        // left.
+        const uint64_t spent =
+            static_cast<uint64_t>(across_half[i].steps) + kept->steps + kept->ground_steps;
+        done[i] = spent < PLAYER_FRAME_WALK_STEPS;
+        if (!done[i]) {
+            ++too_long;
+            continue;
+        }
+        out[i] = kept->moved;
+        out[i].set_hspeed(kept->moved.get_hspeed() == kept->speed_in ? speed
+                                                                     : kept->moved.get_hspeed());
+        left[i] = PLAYER_FRAME_WALK_STEPS - spent;
+        standing[i] = kept->standing;
+    }
 }
 
 } // namespace level_check

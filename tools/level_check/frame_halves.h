@@ -24,12 +24,36 @@ template <size_t N, typename Value> class Memo {
   public:
     using Key = std::array<uint64_t, N>;
 
-    // The value kept for `key`, or nullptr.
-    const Value* find(const Key& key) const {
+    static uint64_t hash_of(const Key& key) {
+        uint64_t h = 0x632BE59BD9B4E019ull;
+        for (uint64_t word : key) {
+            h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+        }
+        h *= 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 31);
+    }
+    // Reading ahead for a key of hash `h`: first its slot, then, once the
+    // slot has come, its entry.
+    void prefetch_slot(uint64_t h) const {
+        if (!slots.empty()) {
+            __builtin_prefetch(&slots[h & (slots.size() - 1)]);
+        }
+    }
+    void prefetch_entry(uint64_t h) const {
+        if (!slots.empty()) {
+            const uint64_t held = slots[h & (slots.size() - 1)];
+            if (held != 0) {
+                __builtin_prefetch(&entries[(held & 0xFFFFFFFF) - 1]);
+            }
+        }
+    }
+
+    // The value kept for `key` (of hash `h`), or nullptr.
+    const Value* find(const Key& key, uint64_t h) const {
         if (slots.empty()) {
             return nullptr;
         }
-        const uint64_t h = hash_of(key);
         const uint64_t mark = h >> 32;
         for (size_t slot = h & (slots.size() - 1);; slot = (slot + 1) & (slots.size() - 1)) {
             const uint64_t held = slots[slot];
@@ -41,22 +65,16 @@ template <size_t N, typename Value> class Memo {
             }
         }
     }
-    // `key` must not be kept yet.
-    const Value& add(const Key& key, const Value& value) {
+    // `key` (of hash `h`) must not be kept yet.
+    const Value& add(const Key& key, uint64_t h, const Value& value) {
         if ((entries.size() + 1) * 2 > slots.size()) {
             grow();
         }
         entries.push_back({key, value});
-        place(hash_of(key), entries.size());
+        place(h, entries.size());
         return entries.back().value;
     }
     size_t size() const { return entries.size(); }
-    // Asks for the memory of the slot where `key` would be found.
-    void prefetch(const Key& key) const {
-        if (!slots.empty()) {
-            __builtin_prefetch(&slots[hash_of(key) & (slots.size() - 1)]);
-        }
-    }
 
   private:
     struct Entry {
@@ -69,15 +87,6 @@ template <size_t N, typename Value> class Memo {
             equal &= a[i] == b[i];
         }
         return equal;
-    }
-    static uint64_t hash_of(const Key& key) {
-        uint64_t h = 0x632BE59BD9B4E019ull;
-        for (uint64_t word : key) {
-            h = (h ^ word) * 0x9E3779B97F4A7C15ull;
-            h ^= h >> 29;
-        }
-        h *= 0xBF58476D1CE4E5B9ull;
-        return h ^ (h >> 31);
     }
     void place(uint64_t h, size_t entry) {
         size_t slot = h & (slots.size() - 1);
@@ -98,20 +107,25 @@ template <size_t N, typename Value> class Memo {
 
 class FrameHalves {
   public:
-    // One frame of `player`, which moves freely, under `keys` held: true with
-    // the player moved, and whether it then stands on the ground, exactly as
-    // the game's whole frame (move, then animate) and on_ground would leave
-    // them. False, with the player untouched, for a frame whose halves take
-    // too many walk steps to be run apart: run that one whole.
-    bool frame(Player* player, const uint8_t* keys, const Triangle* terrain, bool* standing);
+    // The most frames worked out together.
+    static constexpr int MOST_FRAMES = 4;
 
-    // Reads ahead for a frame of `player` steered to `speed`.
-    void prefetch(const Player& player, double speed) const;
+    // Frames of `from`, which moves freely, one under each of `count` key
+    // arrays, worked out together so that their memory reads overlap. For
+    // each, done[i] tells whether out[i] and standing[i] hold the player one
+    // frame on and whether it then stands, exactly as the game's whole frame
+    // (move, then animate) and on_ground would leave them, and left[i] the
+    // walk steps the frame's budget then has left (give them back with
+    // leave_budget before querying on); it is false for a frame whose halves
+    // take too many walk steps to be run apart: run that one whole.
+    void frames(const Player& from, const uint8_t* const keys[], int count,
+                const Triangle* terrain, Player out[], bool standing[], uint64_t left[],
+                bool done[]);
 
     // Halves worked out.
     size_t across_count() const { return across.size(); }
     size_t down_count() const { return down.size(); }
-    // Frames that frame() left to be run whole.
+    // Frames that frames() left to be run whole.
     size_t too_long_count() const { return too_long; }
 
   private:

@@ -113,6 +113,12 @@ class StateTable {
         slots[slot] = mark << 32 | keys.size();
         return {static_cast<uint32_t>(keys.size() - 1), true};
     }
+    // Reads ahead for `key`'s slot.
+    void prefetch(const Key& key) const {
+        if (!slots.empty()) {
+            __builtin_prefetch(&slots[hash_of(key) & (slots.size() - 1)]);
+        }
+    }
     size_t size() const { return keys.size(); }
     const Key& key(uint32_t state) const { return keys[state]; }
     // Once the search is over only the keys are read.
@@ -251,9 +257,12 @@ struct PlayerSearch {
     uint32_t successors[HELD_CHOICES * (1 + 8)];
     int successor_count = 0;
 
+    // Only the run keys, for steering the frames worked out from halves.
+    uint8_t held_key_state[HELD_CHOICES][KEY_D + 1] = {};
+
     // `how` is the state's HOW_ value, or -1 to be worked out.
-    void add(uint32_t from, uint8_t input, int how) {
-        const Key key = player_key(myplayer);
+    void add(uint32_t from, uint8_t input, int how) { add(from, input, how, player_key(myplayer)); }
+    void add(uint32_t from, uint8_t input, int how, const Key& key) {
         const auto found = graph->table.insert(key);
         if (found.second) {
             graph->parent.push_back(from);
@@ -281,50 +290,63 @@ struct PlayerSearch {
         }
     }
 
-    // Reads ahead for the frames out of `from`, to overlap with other work.
-    void prefetch(const Player& from) const {
-        if (halves != nullptr && from.moves_freely()) {
-            double speeds[HELD_CHOICES];
-            held_speeds(from, speeds);
-            for (double speed : speeds) {
-                halves->prefetch(from, speed);
-            }
-        }
-    }
-
     void expand(uint32_t state, const Player& from) {
         successor_count = 0;
         double speeds[HELD_CHOICES];
         held_speeds(from, speeds);
+        int helds[HELD_CHOICES];
+        int count = 0;
         for (int held = 0; held < HELD_CHOICES; ++held) {
-            if (held_keys == HeldKeys::NewSpeedsOnly &&
-                std::find(speeds, speeds + held, speeds[held]) != speeds + held) {
-                continue;
+            if (held_keys == HeldKeys::EveryCombination ||
+                std::find(speeds, speeds + held, speeds[held]) == speeds + held) {
+                helds[count++] = held;
             }
-            hold_run_keys(held);
-            myplayer = from;
-            bool standing = false;
-            const bool in_halves = halves != nullptr && from.moves_freely() &&
-                                   halves->frame(&myplayer, game->keys, game->terrain, &standing);
-            if (!in_halves) {
-                move_player(game);
-            }
-            const Player moved = myplayer;
-            const bool hanging = moved.get_hanging_l() || moved.get_hanging_r();
-            if (!in_halves) {
-                standing = !hanging && moved.on_ground(game->terrain);
-            }
-            add(state, input_code(held, PRESS_NONE),
-                hanging    ? HOW_HANGING
-                : standing ? HOW_STANDING
-                           : HOW_AIR);
-            uint8_t presses[8];
-            int count = 0;
-            presses_for(moved, standing, presses, &count);
+        }
+        Player moved[HELD_CHOICES];
+        bool standing[HELD_CHOICES] = {};
+        bool done[HELD_CHOICES] = {};
+        // What each frame's budget has left once it and its ground test are
+        // over: the other frames' walks are counted in between.
+        uint64_t left[HELD_CHOICES] = {};
+        if (halves != nullptr && from.moves_freely()) {
+            const uint8_t* keys[HELD_CHOICES];
             for (int i = 0; i < count; ++i) {
-                myplayer = moved;
-                press_keys(PRESSES[presses[i]]);
-                add(state, input_code(held, presses[i]), -1);
+                keys[i] = held_key_state[helds[i]];
+            }
+            halves->frames(from, keys, count, game->terrain, moved, standing, left, done);
+        }
+        Key keys[HELD_CHOICES];
+        for (int i = 0; i < count; ++i) {
+            if (!done[i]) {
+                hold_run_keys(helds[i]);
+                myplayer = from;
+                move_player(game);
+                moved[i] = myplayer;
+                standing[i] = !moved[i].get_hanging_l() && !moved[i].get_hanging_r() &&
+                              moved[i].on_ground(game->terrain);
+                left[i] = moved[i].budget_left();
+            }
+            keys[i] = player_key(moved[i]);
+            graph->table.prefetch(keys[i]);
+        }
+        for (int i = 0; i < count; ++i) {
+            const int held = helds[i];
+            hold_run_keys(held);
+            moved[i].leave_budget(left[i]);
+            myplayer = moved[i];
+            const bool hanging = moved[i].get_hanging_l() || moved[i].get_hanging_r();
+            add(state, input_code(held, PRESS_NONE),
+                hanging       ? HOW_HANGING
+                : standing[i] ? HOW_STANDING
+                              : HOW_AIR,
+                keys[i]);
+            uint8_t presses[8];
+            int press_count = 0;
+            presses_for(moved[i], standing[i], presses, &press_count);
+            for (int p = 0; p < press_count; ++p) {
+                myplayer = moved[i];
+                press_keys(PRESSES[presses[p]]);
+                add(state, input_code(held, presses[p]), -1);
             }
         }
         graph->edges.insert(graph->edges.end(), successors, successors + successor_count);
@@ -337,7 +359,11 @@ bool search_player(Graph* graph, const ReachProgress& progress, const SearchWay&
                    ReachResult* result) {
     FrameHalves halves;
     PlayerSearch search{graph, way.held_keys,
-                        way.frames == Frames::InHalves ? &halves : nullptr, {}, {}, 0};
+                        way.frames == Frames::InHalves ? &halves : nullptr, {}, {}, 0, {}};
+    for (int held = 0; held < HELD_CHOICES; ++held) {
+        search.held_key_state[held][KEY_A] = (held & 1) != 0;
+        search.held_key_state[held][KEY_D] = (held & 2) != 0;
+    }
     graph->table.insert(player_key(myplayer));
     graph->parent.push_back(0);
     graph->input.push_back(0);
@@ -359,9 +385,6 @@ bool search_player(Graph* graph, const ReachProgress& progress, const SearchWay&
                 // The room changes: nothing follows in this room.
                 graph->edge_start.push_back(static_cast<uint32_t>(graph->edges.size()));
                 continue;
-            }
-            if (i + 1 < current.size()) {
-                search.prefetch(current[i + 1]);
             }
             search.expand(state, current[i]);
             if (graph->table.size() > REACH_STATE_LIMIT) {
