@@ -53,6 +53,34 @@ BENCHMARK(BM_ReachWholeRoom)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
+// The search's first 70 frames from level 0's start, whole frames (way 0)
+// against shared halves (way 1), interleaved: a quicker side-by-side.
+void BM_ReachFirstFrames(benchmark::State& state) {
+    const std::vector<uint8_t> bytes = level_file(state.range(0));
+    level_check::SearchWay way;
+    way.frame_limit = static_cast<uint32_t>(state.range(1));
+    way.frames = state.range(2) == 0 ? level_check::Frames::Whole : level_check::Frames::InHalves;
+    level_check::ReachResult reach;
+    for (auto _ : state) {
+        reach = level_check::search_reach(bytes.data(), bytes.size(),
+                                          static_cast<uint32_t>(state.range(0)),
+                                          level_check::ReachProgress(), way);
+        benchmark::DoNotOptimize(reach.states);
+    }
+    state.counters["halves"] = static_cast<double>(reach.halves);
+    state.counters["states"] = static_cast<double>(reach.states);
+    state.counters["us_per_state"] = benchmark::Counter(
+        static_cast<double>(reach.states) * state.iterations(),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_ReachFirstFrames)
+    ->Args({0, 70, 0})
+    ->Args({0, 70, 1})
+    ->Args({0, 70, 0})
+    ->Args({0, 70, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
 // One frame of the player running and jumping about the start, the unit the
 // search spends per input it tries.
 void BM_PlayerFrame(benchmark::State& state) {

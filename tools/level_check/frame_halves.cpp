@@ -53,14 +53,14 @@ std::array<uint64_t, 5> down_key(const Player& player) {
 
 } // namespace
 
-void FrameHalves::frames(const Player& from, const uint8_t* const keys[], int count,
+void FrameHalves::frames(const Player* const from[], const uint8_t* const keys[], int count,
                          const Triangle* terrain, Player out[], bool standing[],
                          uint64_t left[], bool done[]) {
     Player moved[MOST_FRAMES];
     std::array<uint64_t, 3> across_at[MOST_FRAMES];
     uint64_t across_hash[MOST_FRAMES];
     for (int i = 0; i < count; ++i) {
-        moved[i] = from;
+        moved[i] = *from[i];
         moved[i].steer_by(keys[i]);
         across_at[i] = across_key(moved[i]);
         across_hash[i] = across.hash_of(across_at[i]);

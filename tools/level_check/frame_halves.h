@@ -108,17 +108,17 @@ template <size_t N, typename Value> class Memo {
 class FrameHalves {
   public:
     // The most frames worked out together.
-    static constexpr int MOST_FRAMES = 4;
+    static constexpr int MOST_FRAMES = 32;
 
-    // Frames of `from`, which moves freely, one under each of `count` key
-    // arrays, worked out together so that their memory reads overlap. For
+    // Frames of from[i], which moves freely, under keys[i], for each i below
+    // `count`, worked out together so that their memory reads overlap. For
     // each, done[i] tells whether out[i] and standing[i] hold the player one
     // frame on and whether it then stands, exactly as the game's whole frame
     // (move, then animate) and on_ground would leave them, and left[i] the
     // walk steps the frame's budget then has left (give them back with
     // leave_budget before querying on); it is false for a frame whose halves
     // take too many walk steps to be run apart: run that one whole.
-    void frames(const Player& from, const uint8_t* const keys[], int count,
+    void frames(const Player* const from[], const uint8_t* const keys[], int count,
                 const Triangle* terrain, Player out[], bool standing[], uint64_t left[],
                 bool done[]);
 

@@ -113,10 +113,19 @@ class StateTable {
         slots[slot] = mark << 32 | keys.size();
         return {static_cast<uint32_t>(keys.size() - 1), true};
     }
-    // Reads ahead for `key`'s slot.
-    void prefetch(const Key& key) const {
-        if (!slots.empty()) {
-            __builtin_prefetch(&slots[hash_of(key) & (slots.size() - 1)]);
+    // Reads ahead for `key`: first its slot, then, once that has come, the
+    // key the slot leads to. Growing first keeps the slots read where the
+    // insert will look.
+    void prefetch_slot(const Key& key) {
+        if ((keys.size() + 1) * 2 > slots.size()) {
+            grow();
+        }
+        __builtin_prefetch(&slots[hash_of(key) & (slots.size() - 1)]);
+    }
+    void prefetch_key(const Key& key) const {
+        const uint64_t held = slots[hash_of(key) & (slots.size() - 1)];
+        if (held != 0) {
+            __builtin_prefetch(&keys[(held & 0xFFFFFFFF) - 1]);
         }
     }
     size_t size() const { return keys.size(); }
@@ -290,68 +299,115 @@ struct PlayerSearch {
         }
     }
 
-    void expand(uint32_t state, const Player& from) {
-        successor_count = 0;
-        double speeds[HELD_CHOICES];
-        held_speeds(from, speeds);
-        int helds[HELD_CHOICES];
-        int count = 0;
-        for (int held = 0; held < HELD_CHOICES; ++held) {
-            if (held_keys == HeldKeys::EveryCombination ||
-                std::find(speeds, speeds + held, speeds[held]) == speeds + held) {
-                helds[count++] = held;
+    // States worked out together: their frames' memory reads overlap.
+    static constexpr int GROUP = 8;
+    static constexpr int GROUP_FRAMES = GROUP * HELD_CHOICES;
+    static_assert(GROUP_FRAMES <= FrameHalves::MOST_FRAMES, "a group's frames fit one call");
+
+    // The frames out of states first..first + count - 1, `from` their
+    // players, then their moves in order, as if each were expanded in turn.
+    void expand_group(uint32_t first, const Player* from, int count) {
+        // For each frame: its state (within the group) and held keys.
+        int state_of[GROUP_FRAMES];
+        int held_of[GROUP_FRAMES];
+        int frame_count = 0;
+        int frames_start[GROUP + 1];
+        for (int s = 0; s < count; ++s) {
+            frames_start[s] = frame_count;
+            if (graph->goal[first + s]) {
+                // The room changes: nothing follows in this room.
+                continue;
+            }
+            double speeds[HELD_CHOICES];
+            held_speeds(from[s], speeds);
+            for (int held = 0; held < HELD_CHOICES; ++held) {
+                if (held_keys == HeldKeys::EveryCombination ||
+                    std::find(speeds, speeds + held, speeds[held]) == speeds + held) {
+                    state_of[frame_count] = s;
+                    held_of[frame_count++] = held;
+                }
             }
         }
-        Player moved[HELD_CHOICES];
-        bool standing[HELD_CHOICES] = {};
-        bool done[HELD_CHOICES] = {};
+        frames_start[count] = frame_count;
+
+        bool done[GROUP_FRAMES] = {};
         // What each frame's budget has left once it and its ground test are
         // over: the other frames' walks are counted in between.
-        uint64_t left[HELD_CHOICES] = {};
-        if (halves != nullptr && from.moves_freely()) {
-            const uint8_t* keys[HELD_CHOICES];
-            for (int i = 0; i < count; ++i) {
-                keys[i] = held_key_state[helds[i]];
+        uint64_t left[GROUP_FRAMES] = {};
+        if (halves != nullptr) {
+            const Player* free_from[GROUP_FRAMES];
+            const uint8_t* keys[GROUP_FRAMES];
+            int free_frame[GROUP_FRAMES];
+            int free_count = 0;
+            for (int f = 0; f < frame_count; ++f) {
+                if (from[state_of[f]].moves_freely()) {
+                    free_from[free_count] = &from[state_of[f]];
+                    keys[free_count] = held_key_state[held_of[f]];
+                    free_frame[free_count++] = f;
+                }
             }
-            halves->frames(from, keys, count, game->terrain, moved, standing, left, done);
+            Player free_moved[GROUP_FRAMES];
+            bool free_standing[GROUP_FRAMES];
+            uint64_t free_left[GROUP_FRAMES];
+            bool free_done[GROUP_FRAMES];
+            halves->frames(free_from, keys, free_count, game->terrain, free_moved, free_standing,
+                           free_left, free_done);
+            for (int i = 0; i < free_count; ++i) {
+                const int f = free_frame[i];
+                done[f] = free_done[i];
+                moved[f] = free_moved[i];
+                standing[f] = free_standing[i];
+                left[f] = free_left[i];
+            }
         }
-        Key keys[HELD_CHOICES];
-        for (int i = 0; i < count; ++i) {
-            if (!done[i]) {
-                hold_run_keys(helds[i]);
-                myplayer = from;
+        Key keys[GROUP_FRAMES];
+        for (int f = 0; f < frame_count; ++f) {
+            if (!done[f]) {
+                hold_run_keys(held_of[f]);
+                myplayer = from[state_of[f]];
                 move_player(game);
-                moved[i] = myplayer;
-                standing[i] = !moved[i].get_hanging_l() && !moved[i].get_hanging_r() &&
-                              moved[i].on_ground(game->terrain);
-                left[i] = moved[i].budget_left();
+                moved[f] = myplayer;
+                standing[f] = !moved[f].get_hanging_l() && !moved[f].get_hanging_r() &&
+                              moved[f].on_ground(game->terrain);
+                left[f] = moved[f].budget_left();
             }
-            keys[i] = player_key(moved[i]);
-            graph->table.prefetch(keys[i]);
+            keys[f] = player_key(moved[f]);
+            graph->table.prefetch_slot(keys[f]);
         }
-        for (int i = 0; i < count; ++i) {
-            const int held = helds[i];
-            hold_run_keys(held);
-            moved[i].leave_budget(left[i]);
-            myplayer = moved[i];
-            const bool hanging = moved[i].get_hanging_l() || moved[i].get_hanging_r();
-            add(state, input_code(held, PRESS_NONE),
-                hanging       ? HOW_HANGING
-                : standing[i] ? HOW_STANDING
-                              : HOW_AIR,
-                keys[i]);
-            uint8_t presses[8];
-            int press_count = 0;
-            presses_for(moved[i], standing[i], presses, &press_count);
-            for (int p = 0; p < press_count; ++p) {
-                myplayer = moved[i];
-                press_keys(PRESSES[presses[p]]);
-                add(state, input_code(held, presses[p]), -1);
+        for (int f = 0; f < frame_count; ++f) {
+            graph->table.prefetch_key(keys[f]);
+        }
+
+        for (int s = 0; s < count; ++s) {
+            const uint32_t state = first + static_cast<uint32_t>(s);
+            successor_count = 0;
+            for (int f = frames_start[s]; f < frames_start[s + 1]; ++f) {
+                const int held = held_of[f];
+                hold_run_keys(held);
+                moved[f].leave_budget(left[f]);
+                myplayer = moved[f];
+                const bool hanging = moved[f].get_hanging_l() || moved[f].get_hanging_r();
+                add(state, input_code(held, PRESS_NONE),
+                    hanging       ? HOW_HANGING
+                    : standing[f] ? HOW_STANDING
+                                  : HOW_AIR,
+                    keys[f]);
+                uint8_t presses[8];
+                int press_count = 0;
+                presses_for(moved[f], standing[f], presses, &press_count);
+                for (int p = 0; p < press_count; ++p) {
+                    myplayer = moved[f];
+                    press_keys(PRESSES[presses[p]]);
+                    add(state, input_code(held, presses[p]), -1);
+                }
             }
+            graph->edges.insert(graph->edges.end(), successors, successors + successor_count);
+            graph->edge_start.push_back(static_cast<uint32_t>(graph->edges.size()));
         }
-        graph->edges.insert(graph->edges.end(), successors, successors + successor_count);
-        graph->edge_start.push_back(static_cast<uint32_t>(graph->edges.size()));
     }
+
+    Player moved[GROUP_FRAMES];
+    bool standing[GROUP_FRAMES] = {};
 };
 
 // Breadth first, so a state's frame is the fewest frames it takes.
@@ -359,7 +415,7 @@ bool search_player(Graph* graph, const ReachProgress& progress, const SearchWay&
                    ReachResult* result) {
     FrameHalves halves;
     PlayerSearch search{graph, way.held_keys,
-                        way.frames == Frames::InHalves ? &halves : nullptr, {}, {}, 0, {}};
+                        way.frames == Frames::InHalves ? &halves : nullptr, {}, {}, 0, {}, {}, {}};
     for (int held = 0; held < HELD_CHOICES; ++held) {
         search.held_key_state[held][KEY_A] = (held & 1) != 0;
         search.held_key_state[held][KEY_D] = (held & 2) != 0;
@@ -379,19 +435,16 @@ bool search_player(Graph* graph, const ReachProgress& progress, const SearchWay&
         }
         graph->frame_start.push_back(first);
         search.next.clear();
-        for (size_t i = 0; i < current.size(); ++i) {
+        for (size_t i = 0; i < current.size(); i += PlayerSearch::GROUP) {
             const uint32_t state = first + static_cast<uint32_t>(i);
-            if (graph->goal[state]) {
-                // The room changes: nothing follows in this room.
-                graph->edge_start.push_back(static_cast<uint32_t>(graph->edges.size()));
-                continue;
-            }
-            search.expand(state, current[i]);
+            const int count =
+                static_cast<int>(std::min<size_t>(PlayerSearch::GROUP, current.size() - i));
+            search.expand_group(state, &current[i], count);
             if (graph->table.size() > REACH_STATE_LIMIT) {
                 complete = false;
                 break;
             }
-            if (progress && (state & 0xFFFF) == 0) {
+            if (progress && (state & 0xFFFF) < PlayerSearch::GROUP) {
                 progress(frame, graph->table.size());
             }
         }
