@@ -8,6 +8,7 @@
 #pragma once
 
 #include "PlayerClass.h"
+#include "huge_pages.h"
 #include "room.h"
 
 #include <array>
@@ -101,8 +102,8 @@ template <size_t N, typename Value> class Memo {
             place(hash_of(entries[entry - 1].key), entry);
         }
     }
-    std::vector<Entry> entries;
-    std::vector<uint64_t> slots;
+    HugeVector<Entry> entries;
+    HugeVector<uint64_t> slots;
 };
 
 class FrameHalves {

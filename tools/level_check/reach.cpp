@@ -131,7 +131,7 @@ class StateTable {
     size_t size() const { return keys.size(); }
     const Key& key(uint32_t state) const { return keys[state]; }
     // Once the search is over only the keys are read.
-    void drop_index() { std::vector<uint64_t>().swap(slots); }
+    void drop_index() { HugeVector<uint64_t>().swap(slots); }
 
   private:
     static uint64_t hash_of(const Key& key) {
@@ -152,8 +152,8 @@ class StateTable {
             slots[slot] = (h >> 32) << 32 | entry;
         }
     }
-    std::vector<Key> keys;
-    std::vector<uint64_t> slots;
+    HugeVector<Key> keys;
+    HugeVector<uint64_t> slots;
 };
 
 // The states and moves found by a search, in the order found (so by frame).
