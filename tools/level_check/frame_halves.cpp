@@ -54,9 +54,8 @@ std::array<uint64_t, 5> down_key(const Player& player) {
 } // namespace
 
 void FrameHalves::frames(const Player* const from[], const uint8_t* const keys[], int count,
-                         const Triangle* terrain, Player out[], bool standing[],
+                         const Triangle* terrain, Player* const out[], bool standing[],
                          uint64_t left[], bool done[]) {
-    Player moved[MOST_FRAMES];
     std::array<uint64_t, 3> across_at[MOST_FRAMES];
     uint64_t across_hash[MOST_FRAMES];
     for (int i = 0; i < count; ++i) {
@@ -122,9 +121,9 @@ void FrameHalves::frames(const Player* const from[], const uint8_t* const keys[]
             ++too_long;
             continue;
         }
-        out[i] = kept->moved;
-        out[i].set_hspeed(kept->moved.get_hspeed() == kept->speed_in ? speed
-                                                                     : kept->moved.get_hspeed());
+        *out[i] = kept->moved;
+        out[i]->set_hspeed(kept->moved.get_hspeed() == kept->speed_in ? speed
+                                                                      : kept->moved.get_hspeed());
         left[i] = PLAYER_FRAME_WALK_STEPS - spent;
         standing[i] = kept->standing;
     }

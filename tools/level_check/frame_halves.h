@@ -120,7 +120,7 @@ class FrameHalves {
     // leave_budget before querying on); it is false for a frame whose halves
     // take too many walk steps to be run apart: run that one whole.
     void frames(const Player* const from[], const uint8_t* const keys[], int count,
-                const Triangle* terrain, Player out[], bool standing[], uint64_t left[],
+                const Triangle* terrain, Player* const out[], bool standing[], uint64_t left[],
                 bool done[]);
 
     // Halves worked out.
@@ -144,6 +144,8 @@ class FrameHalves {
         uint32_t ground_steps;
         bool standing;
     };
+    // The frames under way, kept here so that a call builds no players.
+    Player moved[MOST_FRAMES];
     Memo<3, Across> across;
     Memo<5, Down> down;
     size_t too_long = 0;

@@ -346,7 +346,10 @@ struct PlayerSearch {
                     free_frame[free_count++] = f;
                 }
             }
-            Player free_moved[GROUP_FRAMES];
+            Player* free_moved[GROUP_FRAMES];
+            for (int i = 0; i < free_count; ++i) {
+                free_moved[i] = &moved[free_frame[i]];
+            }
             bool free_standing[GROUP_FRAMES];
             uint64_t free_left[GROUP_FRAMES];
             bool free_done[GROUP_FRAMES];
@@ -355,7 +358,6 @@ struct PlayerSearch {
             for (int i = 0; i < free_count; ++i) {
                 const int f = free_frame[i];
                 done[f] = free_done[i];
-                moved[f] = free_moved[i];
                 standing[f] = free_standing[i];
                 left[f] = free_left[i];
             }
