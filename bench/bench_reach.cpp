@@ -1,7 +1,7 @@
 // The level checker's playability search on the shipped rooms, on one core:
-// a whole --reach of each 1280 x 480 room, beside one frame of the player's
-// own movement in the same room, so that the cost per state reads as a
-// number of player frames.
+// a whole --reach of each 1280 x 480 room, the quick way beside the
+// straightforward one, and one frame of the player's own movement in the
+// same room, so that the cost per state reads as a number of player frames.
 #include "game_loop.h"
 #include "globals.h"
 #include "playthrough.h"
@@ -22,11 +22,10 @@ std::vector<uint8_t> level_file(int64_t level) {
                                 std::istreambuf_iterator<char>());
 }
 
-// A whole search of each shipped room, with every frame run whole (way 0)
-// and with a free player's frames from shared halves (way 1), side by side.
-void BM_ReachWholeRoom(benchmark::State& state) {
+// The search of level range(0) from its start, with every frame run whole
+// (range(1) 0) or a free player's frames from shared halves (range(1) 1).
+void search_room(benchmark::State& state, level_check::SearchWay way) {
     const std::vector<uint8_t> bytes = level_file(state.range(0));
-    level_check::SearchWay way;
     way.frames = state.range(1) == 0 ? level_check::Frames::Whole : level_check::Frames::InHalves;
     level_check::ReachResult reach;
     for (auto _ : state) {
@@ -45,6 +44,11 @@ void BM_ReachWholeRoom(benchmark::State& state) {
         static_cast<double>(reach.states) * state.iterations(),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
+
+// A whole search of each shipped room, both ways side by side.
+void BM_ReachWholeRoom(benchmark::State& state) {
+    search_room(state, level_check::SearchWay());
+}
 BENCHMARK(BM_ReachWholeRoom)
     ->Args({0, 1})
     ->Args({0, 0})
@@ -53,31 +57,18 @@ BENCHMARK(BM_ReachWholeRoom)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
-// The search's first 70 frames from level 0's start, whole frames (way 0)
-// against shared halves (way 1), interleaved: a quicker side-by-side.
+// The search's first 70 frames from level 0's start, both ways interleaved:
+// a quicker side-by-side.
 void BM_ReachFirstFrames(benchmark::State& state) {
-    const std::vector<uint8_t> bytes = level_file(state.range(0));
     level_check::SearchWay way;
-    way.frame_limit = static_cast<uint32_t>(state.range(1));
-    way.frames = state.range(2) == 0 ? level_check::Frames::Whole : level_check::Frames::InHalves;
-    level_check::ReachResult reach;
-    for (auto _ : state) {
-        reach = level_check::search_reach(bytes.data(), bytes.size(),
-                                          static_cast<uint32_t>(state.range(0)),
-                                          level_check::ReachProgress(), way);
-        benchmark::DoNotOptimize(reach.states);
-    }
-    state.counters["halves"] = static_cast<double>(reach.halves);
-    state.counters["states"] = static_cast<double>(reach.states);
-    state.counters["us_per_state"] = benchmark::Counter(
-        static_cast<double>(reach.states) * state.iterations(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    way.frame_limit = 70;
+    search_room(state, way);
 }
 BENCHMARK(BM_ReachFirstFrames)
-    ->Args({0, 70, 0})
-    ->Args({0, 70, 1})
-    ->Args({0, 70, 0})
-    ->Args({0, 70, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

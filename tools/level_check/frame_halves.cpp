@@ -31,19 +31,23 @@ uint64_t flag(bool value, int bit) {
     return static_cast<uint64_t>(value) << bit;
 }
 
+// The halves are kept under what they read, less three things that tell
+// apart nothing the search tells apart: the facing (a frame passes it on or
+// sets it, and only drawing reads it), `animated` (the down half sets it
+// afresh in every case: off in the air and after a grab, on on the ground)
+// and the animation frame (a free player never shows the hang sprite, and
+// nothing reads the frame of any other before setting it). The kept outcome
+// may so carry another state's facing or frame, as merged states do.
 std::array<uint64_t, 3> across_key(const Player& player) {
     const Player::AcrossPart part = player.across_part();
     return {place_word(part.x, part.y), bits_of(part.hspeed),
-            rows_word(part.rows) | flag(part.facing, 48) | flag(part.animated, 49) |
-                flag(part.hanging_l, 50) | flag(part.hanging_r, 51)};
+            rows_word(part.rows) | flag(part.hanging_l, 50) | flag(part.hanging_r, 51)};
 }
 
-std::array<uint64_t, 5> down_key(const Player& player) {
+std::array<uint64_t, 4> down_key(const Player& player) {
     const Player::AcrossPart part = player.across_part();
     return {place_word(part.x, part.y), bits_of(player.get_vspeed()),
-            bits_of(player.get_image_position()),
-            rows_word(part.rows) | flag(part.facing, 48) | flag(part.animated, 49) |
-                flag(part.hanging_l, 50) | flag(part.hanging_r, 51) |
+            rows_word(part.rows) | flag(part.hanging_l, 50) | flag(part.hanging_r, 51) |
                 flag(part.hspeed != 0, 52) | flag(player.get_attacking(), 53),
             static_cast<uint64_t>(static_cast<uint8_t>(player.get_sprite_index())) |
                 static_cast<uint64_t>(player.get_weapon()) << 8 |
@@ -82,7 +86,7 @@ void FrameHalves::frames(const Player* const from[], const uint8_t* const keys[]
         across_half[i] = *kept;
     }
 
-    std::array<uint64_t, 5> down_at[MOST_FRAMES];
+    std::array<uint64_t, 4> down_at[MOST_FRAMES];
     uint64_t down_hash[MOST_FRAMES];
     for (int i = 0; i < count; ++i) {
         moved[i].set_across_part(across_half[i].part);

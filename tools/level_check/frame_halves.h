@@ -1,10 +1,10 @@
 // The player's frames for the playability search, shared between states. A
 // free player's frame is the game's own two halves (see Player::move_across
-// and move_down): across reads the position, the steered horizontal speed,
-// the corner rows, the facing and `animated`, never the vertical speed; down
-// reads everything but the horizontal speed's value. Of the states the
-// search meets, many agree on what one half reads, so each half's outcome is
-// kept under exactly what it reads and worked out once.
+// and move_down): across reads the position, the steered horizontal speed
+// and the corner rows, never the vertical speed; down reads everything but
+// the horizontal speed's value. Of the states the search meets, many agree
+// on what one half reads, so each half's outcome is kept under what it reads
+// and worked out once.
 #pragma once
 
 #include "PlayerClass.h"
@@ -147,7 +147,7 @@ class FrameHalves {
     // The frames under way, kept here so that a call builds no players.
     Player moved[MOST_FRAMES];
     Memo<3, Across> across;
-    Memo<5, Down> down;
+    Memo<4, Down> down;
     size_t too_long = 0;
 };
 
