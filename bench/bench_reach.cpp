@@ -9,9 +9,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,6 +41,20 @@ void search_room(benchmark::State& state, level_check::SearchWay way) {
     if (!reach.loaded) {
         state.SkipWithError("the level file cannot be read (run from the repository root)");
         return;
+    }
+    // Both ways of one room must find the same graph, state by state and
+    // move by move: the second of them to run compares.
+    static std::map<std::pair<int64_t, uint32_t>, uint64_t> digests;
+    const auto found =
+        digests.emplace(std::make_pair(state.range(0), way.frame_limit), reach.graph_digest);
+    if (!found.second) {
+        if (found.first->second != reach.graph_digest) {
+            std::fprintf(stderr, "level %lld: the two ways found different graphs\n",
+                         static_cast<long long>(state.range(0)));
+            std::exit(1);
+        }
+        std::fprintf(stderr, "level %lld: graphs identical\n",
+                     static_cast<long long>(state.range(0)));
     }
     state.counters["halves"] = static_cast<double>(reach.halves);
     state.counters["states"] = static_cast<double>(reach.states);
