@@ -1,7 +1,7 @@
 // The playability search: small rooms that break one rule each are reported
 // for that reason at that place, and the routes it finds are real ones.
-#include "globals.h"
 #include "fixtures/game/hostile_rooms.h"
+#include "globals.h"
 #include "level_fixture.h"
 #include "playthrough.h"
 #include "reach.h"
@@ -12,9 +12,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-
 #include <string>
 #include <vector>
 
@@ -35,6 +32,20 @@ std::string shaft_room(const std::string& objects) {
            "  260 180   260 120   370 120   370 180   640 180   640 236   330 236   330 340"
            "  326 340   327 350   330 350   330 440   300 440   300 236   0 236\nend\n" +
            objects + "exit 620 213\n";
+}
+
+// A chamber with a 120-pixel wall on its east side and the exit beyond it.
+std::string high_wall_room() {
+    return std::string(POCKET) +
+           "  300 180   300 40   360 40   360 60   640 60   640 116   360 116"
+           "  360 236   0 236\nend\nexit 620 93\n";
+}
+
+// A pit 60 wide and 150 deep under a chamber tall enough to jump it.
+std::string pit_room() {
+    return std::string(POCKET) +
+           "  260 180   260 120   400 120   400 180   640 180   640 236"
+           "  360 236   360 386   300 386   300 236   0 236\nend\nexit 620 213\n";
 }
 
 std::vector<uint8_t> built(const std::string& text) {
@@ -96,9 +107,7 @@ TEST(Reach, AnOpenCorridorIsPlayableAndItsRouteReplays) {
 
 TEST(Reach, AnExitBehindAWallTooHighToJumpIsUnreachable) {
     // A chamber with a 120-pixel wall on its east side: a high jump rises 72.
-    const std::string room = std::string(POCKET) +
-                             "  300 180   300 40   360 40   360 60   640 60   640 116   360 116"
-                             "  360 236   0 236\nend\nexit 620 93\n";
+    const std::string room = high_wall_room();
     const ReachResult reach = reach_of(room);
     ASSERT_TRUE(reach.loaded);
     EXPECT_FALSE(reach.exit_reachable);
@@ -109,9 +118,7 @@ TEST(Reach, AnExitBehindAWallTooHighToJumpIsUnreachable) {
 
 TEST(Reach, APitWithoutALedgeIsASoftLock) {
     // A pit 60 wide and 150 deep under a chamber tall enough to jump it.
-    const std::string room = std::string(POCKET) +
-                             "  260 180   260 120   400 120   400 180   640 180   640 236"
-                             "  360 236   360 386   300 386   300 236   0 236\nend\nexit 620 213\n";
+    const std::string room = pit_room();
     const ReachResult reach = reach_of(room);
     ASSERT_TRUE(reach.loaded);
     ASSERT_TRUE(reach.exit_reachable) << "jumping the pit";
@@ -199,10 +206,8 @@ TEST(Reach, TheQuickWaysFindExactlyWhatTheStraightforwardSearchFinds) {
     // leads nowhere: every part of the search has something to find.
     const std::string rooms[] = {
         shaft_room("dog 100 223\n"),
-        std::string(POCKET) + "  260 180   260 120   400 120   400 180   640 180   640 236"
-                              "  360 236   360 386   300 386   300 236   0 236\nend\nexit 620 213\n",
-        std::string(POCKET) + "  300 180   300 40   360 40   360 60   640 60   640 116   360 116"
-                              "  360 236   0 236\nend\nexit 620 93\n",
+        pit_room(),
+        high_wall_room(),
     };
     for (const std::string& room : rooms) {
         const std::vector<uint8_t> bytes = built(room);
@@ -225,6 +230,24 @@ TEST(Reach, TheQuickWaysFindExactlyWhatTheStraightforwardSearchFinds) {
     }
 }
 
+// The first `frames` frames from `start` searched with frames from halves
+// and with whole frames find the same; the former's result.
+ReachResult expect_halves_find_what_whole_frames_find(const std::vector<uint8_t>& bytes,
+                                                      uint32_t start, uint32_t frames) {
+    level_check::SearchWay whole{level_check::HeldKeys::NewSpeedsOnly, level_check::Frames::Whole,
+                                 frames};
+    level_check::SearchWay halves = whole;
+    halves.frames = level_check::Frames::InHalves;
+    const ReachResult reference = level_check::search_reach(bytes.data(), bytes.size(), start,
+                                                            level_check::ReachProgress(), whole);
+    EXPECT_TRUE(reference.loaded);
+    const ReachResult quick = level_check::search_reach(bytes.data(), bytes.size(), start,
+                                                        level_check::ReachProgress(), halves);
+    EXPECT_EQ(quick.graph_digest, reference.graph_digest);
+    expect_same_findings(quick, reference);
+    return quick;
+}
+
 // Where a frame's walks run long (a floor two pixels thick under the box's
 // top corners: every push off the ledge runs along the whole floor; a row
 // inside another that shares its bottom edge), the halves of some frames together
@@ -238,17 +261,7 @@ TEST(Reach, FramesTooLongForHalvesAreRunWholeAndFindTheSame) {
     };
     size_t too_long = 0;
     for (const std::vector<uint8_t>& bytes : rooms) {
-        level_check::SearchWay whole{level_check::HeldKeys::NewSpeedsOnly,
-                                     level_check::Frames::Whole, 40};
-        level_check::SearchWay halves = whole;
-        halves.frames = level_check::Frames::InHalves;
-        const ReachResult reference = level_check::search_reach(
-            bytes.data(), bytes.size(), 1, level_check::ReachProgress(), whole);
-        ASSERT_TRUE(reference.loaded);
-        const ReachResult quick = level_check::search_reach(
-            bytes.data(), bytes.size(), 1, level_check::ReachProgress(), halves);
-        EXPECT_EQ(quick.graph_digest, reference.graph_digest);
-        expect_same_findings(quick, reference);
+        const ReachResult quick = expect_halves_find_what_whole_frames_find(bytes, 1, 40);
         std::printf("%zu states, %zu frames run whole for their steps\n", quick.states,
                     quick.whole_for_budget);
         too_long += quick.whole_for_budget;
@@ -256,31 +269,17 @@ TEST(Reach, FramesTooLongForHalvesAreRunWholeAndFindTheSame) {
     EXPECT_GT(too_long, 0u) << "some frame ran whole for its walk steps";
 }
 
-std::vector<uint8_t> shipped_level(int level) {
-    std::ifstream file("resources/level" + std::to_string(level), std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)),
-                                std::istreambuf_iterator<char>());
-}
-
 // The same on the shipped rooms, from both starts, over the first frames:
 // ledges, steps, pits and the dog's floor, at hundreds of thousands of states.
 TEST(Reach, TheFrameHalvesFindExactlyWhatWholeFramesFindInTheShippedRooms) {
-    for (int level = 0; level < 2; ++level) {
-        const std::vector<uint8_t> bytes = shipped_level(level);
-        level_check::SearchWay whole{level_check::HeldKeys::NewSpeedsOnly,
-                                     level_check::Frames::Whole, 45};
-        level_check::SearchWay halves = whole;
-        halves.frames = level_check::Frames::InHalves;
+    for (const char* level : {"resources/level0", "resources/level1"}) {
+        const std::vector<uint8_t> bytes = fixture::read_file(level);
+        ASSERT_FALSE(bytes.empty()) << "run from the repository root";
         for (uint32_t start = 0; start < 2; ++start) {
-            const ReachResult reference = level_check::search_reach(
-                bytes.data(), bytes.size(), start, level_check::ReachProgress(), whole);
-            ASSERT_TRUE(reference.loaded) << "run from the repository root";
-            EXPECT_FALSE(reference.complete);
-            EXPECT_GT(reference.states, 100000u);
-            const ReachResult quick = level_check::search_reach(
-                bytes.data(), bytes.size(), start, level_check::ReachProgress(), halves);
-            EXPECT_EQ(quick.graph_digest, reference.graph_digest) << "level " << level;
-            expect_same_findings(quick, reference);
+            SCOPED_TRACE(level);
+            const ReachResult quick = expect_halves_find_what_whole_frames_find(bytes, start, 45);
+            EXPECT_FALSE(quick.complete);
+            EXPECT_GT(quick.states, 100000u);
         }
     }
 }
