@@ -5,9 +5,13 @@
 #   e2e_install.sh BUILD_DIR package   `cpack -G DEB`, checked with dpkg-deb and
 #                                      unpacked into a scratch root
 # The tree must hold both programs, the resources, the launchers, the desktop
-# entries and the icons; the game must draw its first room; the editor's
-# Return must write "output" into the user's folder under XDG_DATA_HOME, which
-# links to the installed resources. The paths hold spaces on purpose.
+# entries, the icons, the AppStream metadata (appstreamcli validate-tree), the
+# copyright file with the licence of LICENSE and the changelog of this
+# version; the package must pass lintian without errors. Both programs are
+# started by their desktop entries' command lines: the game must draw its
+# first room; the editor's Return must write "output" into the user's folder
+# under XDG_DATA_HOME, which links to the installed resources. The paths hold
+# spaces on purpose.
 # Screenshots go to $E2E_SHOT_DIR when set (kept), else to the work folder.
 set -u
 build=$(realpath "$1")
@@ -21,6 +25,9 @@ mkdir -p "$shots"
 case "$mode" in
 install)
     prefix="$work/pre fix"
+    # Where the tree is, and where the desktop entries expect it.
+    unpacked_in=
+    installed_prefix=$prefix
     if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
         cat "$work/install.log"
         exit 1
@@ -54,8 +61,16 @@ package)
     done
     check "resources/level1 is in the package, mode rw-r--r--" \
         "$(awk '$6 == "./usr/share/games/ledgefall/resources/level1" && $1 == "-rw-r--r--" {found = 1} END {print found ? "true" : "false"}' "$work/contents")"
+    # Errors fail; the informational and experimental tags that remain are
+    # listed in the README's install section.
+    lintian --display-info --display-experimental --fail-on error "$deb" >"$work/lintian.log" 2>&1
+    lintian_status=$?
+    grep -E '^[EWIXP]: ' "$work/lintian.log"
+    check "lintian finds no errors in the package" "$([ $lintian_status -eq 0 ] && echo true || echo false)"
     dpkg-deb -x "$deb" "$work/root dir"
-    prefix="$work/root dir/usr"
+    unpacked_in="$work/root dir"
+    installed_prefix=/usr
+    prefix="$unpacked_in$installed_prefix"
     ;;
 *)
     echo "usage: e2e_install.sh BUILD_DIR install|package"
@@ -67,12 +82,54 @@ for program in games/ledgefall games/ledgefall-editor lib/games/ledgefall/game l
     check_that "$program is installed as a program" test -x "$prefix/$program"
 done
 check_that "the resources are installed whole" diff -r "$root/resources" "$prefix/share/games/ledgefall/resources"
+# desktop_command ENTRY: the entry's Exec as the menu runs it, into the array
+# command_line. The value's own escapes go first (\\ and %%); the quoting
+# left is the shell's double quotes.
+desktop_command() {
+    local exec
+    exec=$(sed -n 's/^Exec=//p' "$prefix/share/applications/$1.desktop" | sed 's/\\\\/\\/g; s/%%/%/g')
+    eval "command_line=($exec)"
+}
+# started ENTRY: the command line of desktop_command, run from the unpacked
+# package where the entry names /usr.
+started() {
+    desktop_command "$1"
+    command_line[0]=$unpacked_in${command_line[0]}
+}
 for entry in ledgefall ledgefall-editor; do
     desktop="$prefix/share/applications/$entry.desktop"
-    check "$entry.desktop starts $entry with the ledgefall icon" \
-        "$(grep -qx "Exec=$entry" "$desktop" && grep -qx "Icon=ledgefall" "$desktop" && echo true || echo false)"
+    launcher="$installed_prefix/games/$entry"
+    desktop_command "$entry"
+    check "$entry.desktop starts the installed launcher by its path, with the ledgefall icon" \
+        "$([ ${#command_line[@]} -eq 1 ] && [ "${command_line[0]}" = "$launcher" ] &&
+            grep -qxF "TryExec=$launcher" "$desktop" && grep -qx "Icon=ledgefall" "$desktop" && echo true || echo false)"
     check_that "$entry.desktop is a valid desktop entry" desktop-file-validate "$desktop"
 done
+for component in org.ledgefall.Ledgefall org.ledgefall.LedgefallEditor; do
+    check "the AppStream metadata of $component is installed" \
+        "$([ -f "$prefix/share/metainfo/$component.metainfo.xml" ] && echo true || echo false)"
+done
+# Both metainfo files with their desktop entries; infos fail too.
+check_that "appstreamcli validates the installed metadata" appstreamcli validate-tree --no-net --strict "$prefix"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+check "the changelog's latest entry is version $version" \
+    "$(zcat "$prefix/share/doc/ledgefall/changelog.gz" 2>/dev/null | head -1 | grep -qxF "ledgefall ($version) unstable; urgency=medium" &&
+        echo true || echo false)"
+for component in org.ledgefall.Ledgefall org.ledgefall.LedgefallEditor; do
+    check "the latest release in $component's metadata is version $version" \
+        "$(grep -m1 '<release ' "$prefix/share/metainfo/$component.metainfo.xml" | grep -qF "version=\"$version\"" &&
+            echo true || echo false)"
+done
+# The copyright file's licence is LICENSE's text: its last paragraph
+# unfolded (a space before each line, "." for an empty one) is LICENSE after
+# the title and the copyright line.
+copyright="$prefix/share/doc/ledgefall/copyright"
+tac "$copyright" | sed '/^License: Expat$/q' | tac | tail -n +2 | sed 's/^ //; s/^\.$//' >"$work/licence"
+check "the copyright file is machine-readable and gives LICENSE's licence for every file" \
+    "$(head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
+        grep -qx 'Files: \*' "$copyright" && grep -qx 'Copyright: 2026 The Ledgefall developers' "$copyright" &&
+        grep -qx 'Copyright (c) 2026 The Ledgefall developers' "$root/LICENSE" &&
+        tail -n +5 "$root/LICENSE" | diff -q - "$work/licence" >/dev/null && echo true || echo false)"
 for page in ledgefall ledgefall-editor; do
     check "the manual page of $page is installed" \
         "$(zcat "$prefix/share/man/man6/$page.6.gz" 2>/dev/null | grep -q "^\.TH ${page^^} 6" && echo true || echo false)"
@@ -93,7 +150,8 @@ unset XDG_DATA_HOME
 export SDL_AUDIODRIVER=dummy
 cd "$elsewhere" || exit 1
 
-if retry start_program "$prefix/games/ledgefall" 2>"$work/game.log"; then
+started ledgefall
+if retry start_program "${command_line[@]}" 2>"$work/game.log"; then
     sleep 1.5
     screenshot "$shots/installed_game_$mode.png"
     # The room's first frame: the dark blue of the empty space between tiles.
@@ -121,7 +179,8 @@ for data_home in "$work/data home" ""; do
         rooms="$HOME/.local/share/ledgefall"
     fi
     what="the installed editor (rooms in ${rooms#"$work"/})"
-    if ! retry start_program "$prefix/games/ledgefall-editor" 2>"$work/editor.log"; then
+    started ledgefall-editor
+    if ! retry start_program "${command_line[@]}" 2>"$work/editor.log"; then
         fail "$what opened its window"
         cat "$work/editor.log"
         continue
