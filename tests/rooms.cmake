@@ -42,12 +42,11 @@ foreach(level 0 1)
     LABELS slow TIMEOUT 1800
     FAIL_REGULAR_EXPRESSION "can be stranded|soft-locks: [1-9]|, [1-9][0-9]* paths through solid|exit: unreachable")
 endforeach()
-# Every climbing answer over the shipped rooms, before and after vertical
-# steps became climbable.
+# The climbing answers of both boxes: a step table on tiny rooms.
 add_unit_test(test_climb_answers
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_climb_answers.cpp
   LIBS game_logic)
-# The collision walk against the exact geometry, before and after its mend.
+# The collision walk against the exact geometry.
 add_unit_test(test_walk_mend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_walk_mend.cpp
-  LIBS walk_audit_lib)
+  LIBS level_checker fixtures)

@@ -20,12 +20,3 @@ target_link_libraries(level_check PRIVATE level_reach)
 # Where the collision walk and the exact geometry disagree in a room, on the
 # paths the player's box asks about (level_check's --snags uses it).
 target_sources(level_checker PRIVATE ${CMAKE_CURRENT_LIST_DIR}/level_check/snags.cpp)
-
-# The walk before its mend, kept only as the reference the mend is measured
-# against, and the audit that compares both with the exact geometry:
-# build/tools/walk_audit [PATHS [SEED]], run from the repository root.
-add_library(walk_audit_lib STATIC ${CMAKE_CURRENT_LIST_DIR}/level_check/walk_before.cpp
-                                  ${CMAKE_CURRENT_LIST_DIR}/level_check/walk_audit.cpp)
-target_link_libraries(walk_audit_lib PUBLIC level_checker)
-add_executable(walk_audit ${CMAKE_CURRENT_LIST_DIR}/level_check/walk_audit_main.cpp)
-target_link_libraries(walk_audit PRIVATE walk_audit_lib)
