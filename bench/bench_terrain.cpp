@@ -371,8 +371,7 @@ void register_room(const BenchRoom* bench_room) {
     for (int kind = 0; kind < PATH_KINDS; ++kind) {
         std::snprintf(name, sizeof name, "path_walk/%s/%d", bench_room->name, PATH_LENGTHS[kind]);
         benchmark::RegisterBenchmark(name, bm_paths<walk_path>, bench_room, kind);
-        std::snprintf(name, sizeof name, "path_exact/%s/%d", bench_room->name,
-                      PATH_LENGTHS[kind]);
+        std::snprintf(name, sizeof name, "path_exact/%s/%d", bench_room->name, PATH_LENGTHS[kind]);
         benchmark::RegisterBenchmark(name, bm_paths<exact_path>, bench_room, kind);
         std::snprintf(name, sizeof name, "path_scan/%s/%d", bench_room->name, PATH_LENGTHS[kind]);
         benchmark::RegisterBenchmark(name, bm_paths<scan_path>, bench_room, kind);

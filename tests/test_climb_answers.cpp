@@ -40,7 +40,9 @@ void build_step(Room* room, Shape shape, uint32_t rise, bool rising_right) {
     }
     const uint32_t foot = grid_room::STEP_X;
     const uint32_t top = grid_room::FLOOR_Y - rise;
-    const auto x = [rising_right](uint32_t right_x) { return rising_right ? right_x : 640 - right_x; };
+    const auto x = [rising_right](uint32_t right_x) {
+        return rising_right ? right_x : 640 - right_x;
+    };
     grid_room::from_triangles(room, 640, grid_room::FLOOR_Y,
                               {{x(0), 0, x(640), 0, x(foot + 1), top},
                                {x(640), 0, x(640), top, x(foot + 1), top},
@@ -73,11 +75,11 @@ TEST(ClimbAnswers, RisesUpToTheBoxsHighestAreClimbedAndOneMoreStops) {
                                << box.name << (shape == Shape::Slope ? " slope" : " vertical step")
                                << " rise " << rise << (rising_right ? " right" : " left");
                     };
-                    ASSERT_TRUE(box_place_free(room.terrain, rows, x, y, box.width, box.height, x,
-                                               y))
+                    ASSERT_TRUE(
+                        box_place_free(room.terrain, rows, x, y, box.width, box.height, x, y))
                         << what() << ": stands in the open";
-                    const int climbed = box_climb(room.terrain, rows, x, y, box.width,
-                                                  box.height, dx, box.heights);
+                    const int climbed =
+                        box_climb(room.terrain, rows, x, y, box.width, box.height, dx, box.heights);
                     EXPECT_EQ(climbed, climbs ? rise : -1) << what();
                     if (!climbs) {
                         EXPECT_EQ(std::memcmp(rows, rows_before, sizeof rows), 0) << what();
