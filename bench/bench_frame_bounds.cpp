@@ -5,7 +5,7 @@
 // object list, read once against creating the dog per record.
 // Counters: steps = walk steps per frame (mean), max_steps = the most in one
 // frame, max_ms = the slowest frame seen.
-#include "bench_rooms.h"
+#include "fixtures/common/sample_rooms.h"
 #include "fixtures/game/game_world.h"
 #include "fixtures/game/hostile_rooms.h"
 
@@ -175,7 +175,7 @@ void zigzag_strip(Room* room) {
         }
     }
     room->triangle_count = TERRAIN_ROWS;
-    bench::recompute_neighbours(room);
+    sample_rooms::recompute_neighbours(room);
 }
 
 void bm_exact_settling(benchmark::State& bench_state) {
@@ -195,10 +195,10 @@ void bm_exact_settling(benchmark::State& bench_state) {
 // A full room of 599 triangles and `records` dog records at scattered places.
 std::vector<uint8_t> level_with_dog_records(int64_t records) {
     static Room room;
-    bench::make_cave_room(bench::FULL_ROOM, 7, &room);
+    sample_rooms::make_cave_room(sample_rooms::FULL_ROOM, 7, &room);
     std::memset(room.objects, 0, sizeof room.objects);
     std::vector<uint8_t> bytes = fixture::encoded(room);
-    bench::Lcg random{11};
+    sample_rooms::Lcg random{11};
     for (int64_t i = 0; i < records; ++i) {
         fixture::put_word(&bytes, OBJECT_ENEMY_DOG);
         fixture::put_word(&bytes, random.below(MAX_ROOM_WIDTH));

@@ -4,8 +4,8 @@
 // geometry, measured in one run. Before timing, every case the walk refuses
 // is checked against the exact geometry: a refused path that the rows linked
 // from its start row cover stops the benchmark.
-#include "bench_rooms.h"
 #include "exact_geometry.h"
+#include "fixtures/common/sample_rooms.h"
 #include "round_robin.h"
 #include "terrain_functions.h"
 
@@ -74,7 +74,7 @@ void corner_offsets(int corner, int* dx, int* dy) {
 
 // Player boxes wholly in open space, each with its corner cache filled as the
 // player keeps it, and a one-pixel step right, left, down or up.
-void collect_steps(BenchRoom* bench_room, bench::Lcg* random) {
+void collect_steps(BenchRoom* bench_room, sample_rooms::Lcg* random) {
     const Room& room = bench_room->room;
     static constexpr int STEP_X[] = {1, -1, 0, 0};
     static constexpr int STEP_Y[] = {0, 0, 1, -1};
@@ -104,7 +104,7 @@ void collect_steps(BenchRoom* bench_room, bench::Lcg* random) {
 }
 
 // Straight paths of one length from open points in random directions.
-void collect_paths(BenchRoom* bench_room, int kind, bench::Lcg* random) {
+void collect_paths(BenchRoom* bench_room, int kind, sample_rooms::Lcg* random) {
     const Room& room = bench_room->room;
     const double length = PATH_LENGTHS[kind];
     int& count = bench_room->path_count[kind];
@@ -133,16 +133,16 @@ bool prepare_rooms() {
         if (index < 2) {
             char path[64];
             std::snprintf(path, sizeof path, "resources/%s", bench_room.name);
-            bench_room.loaded = bench::load_room_file(path, &bench_room.room);
+            bench_room.loaded = sample_rooms::load_room_file(path, &bench_room.room);
         } else {
-            bench::make_cave_room(bench::FULL_ROOM, 1, &bench_room.room);
+            sample_rooms::make_cave_room(sample_rooms::FULL_ROOM, 1, &bench_room.room);
             bench_room.loaded = true;
         }
         if (!bench_room.loaded) {
             std::fprintf(stderr, "cannot read resources/%s\n", bench_room.name);
             continue;
         }
-        bench::Lcg random = {static_cast<uint32_t>(index + 7)};
+        sample_rooms::Lcg random = {static_cast<uint32_t>(index + 7)};
         collect_steps(&bench_room, &random);
         for (int kind = 0; kind < PATH_KINDS; ++kind) {
             collect_paths(&bench_room, kind, &random);
@@ -164,7 +164,7 @@ void bm_in_triangle(benchmark::State& state) {
     static Triangle terrain[2] = {{}, {100, 100, 420, 140, 180, 400, 0, 0, 0}};
     static uint32_t xs[CASES];
     static uint32_t ys[CASES];
-    bench::Lcg random = {3};
+    sample_rooms::Lcg random = {3};
     for (int i = 0; i < CASES; ++i) {
         xs[i] = 80 + random.below(360);
         ys[i] = 80 + random.below(340);

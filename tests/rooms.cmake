@@ -49,4 +49,4 @@ add_unit_test(test_climb_answers
 # The collision walk against the exact geometry.
 add_unit_test(test_walk_mend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_walk_mend.cpp
-  LIBS level_checker fixtures)
+  LIBS level_checker)
