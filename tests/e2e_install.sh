@@ -82,24 +82,16 @@ for program in games/ledgefall games/ledgefall-editor lib/games/ledgefall/game l
     check_that "$program is installed as a program" test -x "$prefix/$program"
 done
 check_that "the resources are installed whole" diff -r "$root/resources" "$prefix/share/games/ledgefall/resources"
-# desktop_command ENTRY: the entry's Exec as the menu runs it, into the array
-# command_line. The value's own escapes go first (\\ and %%); the quoting
-# left is the shell's double quotes.
-desktop_command() {
-    local exec
-    exec=$(sed -n 's/^Exec=//p' "$prefix/share/applications/$1.desktop" | sed 's/\\\\/\\/g; s/%%/%/g')
-    eval "command_line=($exec)"
-}
-# started ENTRY: the command line of desktop_command, run from the unpacked
-# package where the entry names /usr.
+# started ENTRY: the installed entry's command line (desktop_command), run
+# from the unpacked package where the entry names /usr.
 started() {
-    desktop_command "$1"
+    desktop_command "$prefix/share/applications/$1.desktop"
     command_line[0]=$unpacked_in${command_line[0]}
 }
 for entry in ledgefall ledgefall-editor; do
     desktop="$prefix/share/applications/$entry.desktop"
     launcher="$installed_prefix/games/$entry"
-    desktop_command "$entry"
+    desktop_command "$desktop"
     check "$entry.desktop starts the installed launcher by its path, with the ledgefall icon" \
         "$([ ${#command_line[@]} -eq 1 ] && [ "${command_line[0]}" = "$launcher" ] &&
             grep -qxF "TryExec=$launcher" "$desktop" && grep -qx "Icon=ledgefall" "$desktop" && echo true || echo false)"
