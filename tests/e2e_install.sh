@@ -61,12 +61,12 @@ package)
     done
     check "resources/level1 is in the package, mode rw-r--r--" \
         "$(awk '$6 == "./usr/share/games/ledgefall/resources/level1" && $1 == "-rw-r--r--" {found = 1} END {print found ? "true" : "false"}' "$work/contents")"
-    # Errors fail; the informational and experimental tags that remain are
-    # listed in the README's install section.
-    lintian --display-info --display-experimental --fail-on error "$deb" >"$work/lintian.log" 2>&1
+    # Errors and warnings fail; the informational and experimental tags that
+    # remain are listed in the README's install section.
+    lintian --display-info --display-experimental --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1
     lintian_status=$?
     grep -E '^[EWIXP]: ' "$work/lintian.log"
-    check "lintian finds no errors in the package" "$([ $lintian_status -eq 0 ] && echo true || echo false)"
+    check "lintian finds no errors and no warnings in the package" "$([ $lintian_status -eq 0 ] && echo true || echo false)"
     dpkg-deb -x "$deb" "$work/root dir"
     unpacked_in="$work/root dir"
     installed_prefix=/usr
@@ -98,10 +98,10 @@ for entry in ledgefall ledgefall-editor; do
     check_that "$entry.desktop is a valid desktop entry" desktop-file-validate "$desktop"
 done
 for component in org.ledgefall.Ledgefall org.ledgefall.LedgefallEditor; do
-    check "the AppStream metadata of $component is installed" \
-        "$([ -f "$prefix/share/metainfo/$component.metainfo.xml" ] && echo true || echo false)"
+    check_that "the AppStream metadata of $component is installed and valid" \
+        appstreamcli validate --no-net --strict "$prefix/share/metainfo/$component.metainfo.xml"
 done
-# Both metainfo files with their desktop entries; infos fail too.
+# Both metainfo files with the desktop entries they name; infos fail too.
 check_that "appstreamcli validates the installed metadata" appstreamcli validate-tree --no-net --strict "$prefix"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 check "the changelog's latest entry is version $version" \
