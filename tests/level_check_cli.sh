@@ -20,10 +20,11 @@ from floor_level import write_level
 write_level(sys.argv[1], width=640, objects=[(2, 620, 377)])
 EOF
 
-# run ARGS...: the checker with at most 20 seconds; its status in $status,
-# its output in $work/out and $work/err.
+# run ARGS...: the checker, ended after 120 seconds (a wait for a FIFO's
+# other end would be for good; a sanitizer build searches slowly); its status
+# in $status, its output in $work/out and $work/err.
 run() {
-    timeout 20 "$checker" "$@" >"$work/out" 2>"$work/err"
+    timeout 120 "$checker" "$@" >"$work/out" 2>"$work/err"
     status=$?
 }
 
@@ -66,13 +67,19 @@ one_line_status_2 "--script without --reach" "--script" resources/level1 --scrip
 one_line_status_2 "--reach without a level" "--reach needs the level" "$work/flat" --reach
 
 # --- Too little memory for the search ---
-(ulimit -v 200000 && exec timeout 20 "$checker" "$work/flat" --level 1 --reach) \
-    >"$work/out" 2>"$work/err"
-status=$?
-check "out of memory in the search: status 2 (status $status) and one line ($(head -c 200 "$work/err"))" \
-    "$([ "$status" -eq 2 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -qF "$work/flat: cannot be checked: out of memory" "$work/err" && echo true || echo false)"
-check "out of memory in the search: the verdict is out all the same" \
-    "$(grep -qF "$work/flat: 0 errors" "$work/out" && echo true || echo false)"
+# AddressSanitizer reserves far more address space than the limit leaves, and
+# reports a failed allocation itself instead of throwing.
+if grep -qa __asan_init "$checker"; then
+    echo "skipped: out of memory in the search (the checker is built with AddressSanitizer)"
+else
+    (ulimit -v 200000 && exec timeout 120 "$checker" "$work/flat" --level 1 --reach) \
+        >"$work/out" 2>"$work/err"
+    status=$?
+    check "out of memory in the search: status 2 (status $status) and one line ($(head -c 200 "$work/err"))" \
+        "$([ "$status" -eq 2 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -qF "$work/flat: cannot be checked: out of memory" "$work/err" && echo true || echo false)"
+    check "out of memory in the search: the verdict is out all the same" \
+        "$(grep -qF "$work/flat: 0 errors" "$work/out" && echo true || echo false)"
+fi
 
 # --- Files the game refuses fail the check ---
 python3 - resources/level1 "$work/long" "$work/point" <<'EOF'
@@ -99,7 +106,7 @@ check "a row of one point: status 1 (status $status), named" \
 "$checker" "$work/flat" --level 1 --reach >"$work/early" 2>/dev/null &
 search=$!
 verdict_while_searching=false
-for _ in $(seq 200); do
+for _ in $(seq 600); do
     if grep -qF "$work/flat: 0 errors, 1 warnings" "$work/early"; then
         kill -0 "$search" 2>/dev/null && verdict_while_searching=true
         break
