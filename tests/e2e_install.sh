@@ -7,11 +7,12 @@
 # The tree must hold both programs, the resources, the launchers, the desktop
 # entries, the icons, the AppStream metadata (appstreamcli validate-tree), the
 # copyright file with the licence of LICENSE and the changelog of this
-# version; the package must pass lintian without errors. Both programs are
-# started by their desktop entries' command lines: the game must draw its
-# first room; the editor's Return must write "output" into the user's folder
-# under XDG_DATA_HOME, which links to the installed resources. The paths hold
-# spaces on purpose.
+# version; the package must pass lintian without errors. Each launcher must
+# name the files its program reads that are missing and start nothing. Both
+# programs are started by their desktop entries' command lines: the game must
+# draw its first room; the editor's Return must write "output" into the
+# user's folder under XDG_DATA_HOME, which links to the installed resources.
+# The paths hold spaces on purpose.
 # Screenshots go to $E2E_SHOT_DIR when set (kept), else to the work folder.
 set -u
 build=$(realpath "$1")
@@ -131,6 +132,55 @@ for size in 48 64 128 256; do
     check "the ${size}-pixel icon is a ${size} x $size PNG" \
         "$([ "$(identify -format '%m %wx%h' "$icon" 2>/dev/null)" = "PNG ${size}x$size" ] && echo true || echo false)"
 done
+
+# --- the launchers' data check ---------------------------------------------
+
+# Each launcher names every file its program reads that is missing, on
+# standard error and in a desktop notification, and starts nothing. What a
+# program reads is taken from its sources, so a new file must be checked too.
+reads() { grep -ho '"resources/[^"]*"' "$@" | sed 's|"resources/\(.*\)"|\1|' | sort -u; }
+game_reads=$(reads "$root"/game/*.cpp "$root"/common/graphic_functions.cpp)
+editor_reads=$(reads "$root"/editor/*.cpp "$root"/common/graphic_functions.cpp)
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "$*" >>"%s/notified"\n' "$work" >"$work/bin/notify-send"
+chmod +x "$work/bin/notify-send"
+data="$prefix/share/games/ledgefall/resources"
+
+# refuses WHAT LAUNCHER FILES: the launcher, started with every one of FILES
+# missing, ends with status 1 and names each on standard error and in the
+# notification.
+refuses() {
+    local what=$1 launcher=$2 files=$3
+    rm -f "$work/notified"
+    HOME="$work/a home" PATH="$work/bin:$PATH" env -u XDG_DATA_HOME timeout 20 "$prefix/games/$launcher" \
+        >/dev/null 2>"$work/launcher.log"
+    local status=$?
+    for _ in $(seq 20); do
+        [ -s "$work/notified" ] && break
+        sleep 0.1
+    done
+    local named=true
+    for file in $files; do
+        grep -qF -- "$file" "$work/launcher.log" && grep -qF -- "$file" "$work/notified" 2>/dev/null ||
+            named=false
+    done
+    check "$what: $launcher ends with status 1 (status $status) and names each missing file ($(head -c 300 "$work/launcher.log"))" \
+        "$([ "$status" -eq 1 ] && [ "$named" = true ] && echo true || echo false)"
+}
+
+mv "$data" "$data.away"
+mkdir "$data"
+refuses "every data file missing" ledgefall "$game_reads"
+refuses "every data file missing" ledgefall-editor "$editor_reads"
+rmdir "$data"
+mv "$data.away" "$data"
+mv "$data/jungle1.ogg" "$work/jungle1.ogg"
+refuses "the music missing" ledgefall jungle1.ogg
+mv "$work/jungle1.ogg" "$data/jungle1.ogg"
+# The user's own resources folder for the editor, left empty.
+mkdir -p "$work/a home/.local/share/ledgefall/resources"
+refuses "an empty resources folder of the user's" ledgefall-editor "$editor_reads"
+rm -r "$work/a home/.local/share/ledgefall"
 
 # --- running it ------------------------------------------------------------
 

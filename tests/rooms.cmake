@@ -20,6 +20,11 @@ set_tests_properties(e2e_rooms PROPERTIES LABELS e2e TIMEOUT 120)
 add_test(NAME level_check_shipped_rooms
          COMMAND bash -c "$<TARGET_FILE:level_check> resources/level0 --preview ${CMAKE_BINARY_DIR}/level0_preview.png && $<TARGET_FILE:level_check> resources/level1 --preview ${CMAKE_BINARY_DIR}/level1_preview.png"
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+# The checker on FIFOs, folders, devices, wrong options and too little memory.
+add_test(NAME level_check_cli
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/level_check_cli.sh $<TARGET_FILE:level_check>
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(level_check_cli PROPERTIES TIMEOUT 300)
 # The example script of the playthrough tool still walks the world round.
 add_test(NAME playthrough_world_loop_script
          COMMAND $<TARGET_FILE:playthrough_run> 1 tools/rooms/world_loop.play
