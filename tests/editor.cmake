@@ -28,3 +28,10 @@ add_test(NAME e2e_editor_files
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_own_display.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_editor_files.sh $<TARGET_FILE:editor>
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 set_tests_properties(e2e_editor_files PROPERTIES TIMEOUT 180)
+
+# A room tried in the game through scripts/try.sh and through F5 in the real
+# editor: the game shows the room, "output" and resources/ stay as they were.
+add_test(NAME e2e_try
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_own_display.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_try.sh ${CMAKE_BINARY_DIR}
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(e2e_try PROPERTIES LABELS e2e TIMEOUT 180)
