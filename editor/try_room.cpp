@@ -19,6 +19,9 @@ constexpr int NOT_EXECUTED = 127;
 // editor's (its X connection among them).
 constexpr int CLOSED_DESCRIPTORS = 1024;
 constexpr const char* SCRATCH_PATTERN = "/ledgefall-try-XXXXXX";
+// The checker writes its errors first, each on a line of its own.
+constexpr const char* ERROR_LINE = "\nerror: ";
+constexpr size_t REPORT_READ_BYTES = 4096;
 
 bool compose(char* out, const char* first, const char* second) {
     const int length = std::snprintf(out, PATH_MAX, "%s%s", first, second);
@@ -136,23 +139,29 @@ void start_game(RoomTrial* trial, EditorState* state) {
     report(state, trial->game_child > 0 ? TRIAL_STARTED : TRIAL_NOT_STARTED);
 }
 
-// The report's first line, printable characters only, for the caption.
+// The report's first error line (else its first line), printable
+// characters only, for the caption.
 void read_first_report_line(RoomTrial* trial) {
-    char* line = trial->first_report_line;
-    line[0] = '\0';
+    char text[REPORT_READ_BYTES];
+    trial->first_report_line[0] = '\0';
     const int descriptor = open(trial->report, O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         return;
     }
-    const ssize_t count = read(descriptor, line, TRIAL_REPORT_CAPACITY - 1);
+    const ssize_t count = read(descriptor, text, sizeof text - 1);
     close(descriptor);
-    size_t end = 0;
-    while (count > 0 && end < static_cast<size_t>(count) && line[end] != '\n') {
-        const unsigned char letter = static_cast<unsigned char>(line[end]);
-        line[end] = letter >= ' ' && letter < 0x7f ? line[end] : ' ';
-        ++end;
+    text[count > 0 ? count : 0] = '\0';
+    const char* line = text;
+    if (std::strncmp(text, ERROR_LINE + 1, std::strlen(ERROR_LINE + 1)) != 0) {
+        const char* error = std::strstr(text, ERROR_LINE);
+        line = error != nullptr ? error + 1 : text;
     }
-    line[end] = '\0';
+    size_t end = 0;
+    for (; end + 1 < TRIAL_REPORT_CAPACITY && line[end] != '\0' && line[end] != '\n'; ++end) {
+        const unsigned char letter = static_cast<unsigned char>(line[end]);
+        trial->first_report_line[end] = letter >= ' ' && letter < 0x7f ? line[end] : ' ';
+    }
+    trial->first_report_line[end] = '\0';
 }
 
 void stage_ended(RoomTrial* trial, EditorState* state, int status) {
