@@ -29,6 +29,13 @@ add_test(NAME e2e_editor_files
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 set_tests_properties(e2e_editor_files PROPERTIES TIMEOUT 180)
 
+# Undo and redo in the real editor with real X input: a load undone brings
+# the unsaved room back, as the save after it shows.
+add_test(NAME e2e_editor_undo
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_own_display.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_editor_undo.sh $<TARGET_FILE:editor>
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(e2e_editor_undo PROPERTIES LABELS e2e TIMEOUT 120)
+
 # A room tried in the game through scripts/try.sh and through F5 in the real
 # editor: the game shows the room, "output" and resources/ stay as they were.
 add_test(NAME e2e_try
