@@ -21,34 +21,20 @@ static const char* undo_words(uint16_t action, uint16_t outcome) {
     return outcome == UNDO_DONE ? "redone" : "nothing to redo";
 }
 
-static void trial_words(const EditorState& state, char* out, size_t capacity) {
-    switch (state.last_outcome) {
-    case TRIAL_COPYING:
-        std::snprintf(out, capacity, " - trying the room: copying resources/");
-        break;
-    case TRIAL_CHECKING:
-        std::snprintf(out, capacity, " - trying the room: checking it");
-        break;
-    case TRIAL_STARTED:
-        std::snprintf(out, capacity, " - check passed, game started");
-        break;
-    case TRIAL_CHECK_FAILED:
-        std::snprintf(out, capacity, " - check failed: %s",
-                      state.trial != nullptr ? state.trial->first_report_line : "");
-        break;
-    case TRIAL_NO_PROGRAMS:
-        std::snprintf(out, capacity, " - cannot try: game or level_check not found");
-        break;
-    case TRIAL_NOT_WRITTEN:
-        std::snprintf(out, capacity, " - cannot try: scratch copy not written");
-        break;
-    case TRIAL_BUSY:
-        std::snprintf(out, capacity, " - still checking the last try");
-        break;
-    default:
-        std::snprintf(out, capacity, " - cannot try: a program did not start");
-        break;
-    }
+// The words for each TrialOutcome, in its order; a failed check adds the
+// checker's first error.
+static const char* trial_words(uint16_t outcome) {
+    static const char* const WORDS[] = {
+        "trying the room: copying resources/",
+        "trying the room: checking it",
+        "check passed, game started",
+        "check failed: ",
+        "cannot try: game or level_check not found",
+        "cannot try: scratch copy not written",
+        "cannot try: a program did not start",
+        "still checking the last try",
+    };
+    return outcome < sizeof WORDS / sizeof WORDS[0] ? WORDS[outcome] : "";
 }
 
 void editor_caption(const EditorState& state, char* out, size_t capacity) {
@@ -59,7 +45,9 @@ void editor_caption(const EditorState& state, char* out, size_t capacity) {
         std::snprintf(result, sizeof result, " - %s",
                       undo_words(state.last_action, state.last_outcome));
     } else if (state.last_action == ACTION_TRY) {
-        trial_words(state, result, sizeof result);
+        const bool failed = state.last_outcome == TRIAL_CHECK_FAILED && state.trial != nullptr;
+        std::snprintf(result, sizeof result, " - %s%s", trial_words(state.last_outcome),
+                      failed ? state.trial->first_report_line : "");
     } else if (save && outcome == FILE_DONE && state.kept_name[0] != '\0') {
         std::snprintf(result, sizeof result, " - saved (previous kept as %s)", state.kept_name);
     } else if (state.last_action != ACTION_NONE && outcome == FILE_DONE) {

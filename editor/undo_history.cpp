@@ -92,28 +92,29 @@ void record_triangle(UndoHistory* history, const EditorState& state) {
     }
 }
 
+// One place back (undo) or forward (redo) in the ring; false at its end.
+static bool step_through(UndoHistory* history, EditorState* state, bool forward) {
+    close_action(history, *state);
+    uint32_t* from = forward ? &history->redoable : &history->undoable;
+    uint32_t* to = forward ? &history->undoable : &history->redoable;
+    if (*from == 0) {
+        return false;
+    }
+    --*from;
+    ++*to;
+    go_back_to_room_now(history, state);
+    return true;
+}
+
 bool undo_step(UndoHistory* history, EditorState* state) {
     close_action(history, *state);
     if (state->vertex_index > 1) {
         go_back_to_room_now(history, state);
         return true;
     }
-    if (history->undoable == 0) {
-        return false;
-    }
-    --history->undoable;
-    ++history->redoable;
-    go_back_to_room_now(history, state);
-    return true;
+    return step_through(history, state, false);
 }
 
 bool redo_step(UndoHistory* history, EditorState* state) {
-    close_action(history, *state);
-    if (history->redoable == 0) {
-        return false;
-    }
-    --history->redoable;
-    ++history->undoable;
-    go_back_to_room_now(history, state);
-    return true;
+    return step_through(history, state, true);
 }

@@ -30,20 +30,7 @@ if ! retry start_program "$editor" 2>"$work/editor.log"; then
     exit 1
 fi
 sleep 0.5
-settle() { sleep 0.25; }
-move() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    settle
-}
-click_at() {
-    move "$1" "$2"
-    xdotool click 1
-    settle
-}
-key() {
-    xdotool key "$1"
-    settle
-}
+. "$root/tests/fixtures/editor/x_input.sh"
 # expect WHAT CAPTION_END SAVED: the caption ends with CAPTION_END; then
 # Return saves and "output" must hold the room in the file SAVED.
 expect() {
