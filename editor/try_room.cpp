@@ -189,23 +189,34 @@ void stage_ended(RoomTrial* trial, EditorState* state, int status) {
 
 } // namespace
 
-void prepare_trial(RoomTrial* trial, const char* editor_path) {
-    *trial = RoomTrial{};
-    char folder[PATH_MAX] = ".";
-    if (realpath(editor_path, folder) != nullptr) {
-        char* slash = std::strrchr(folder, '/');
-        if (slash != nullptr) {
-            *slash = '\0';
-        }
-    }
-    // Beside the editor in the install; in the build tree each program has
-    // its own folder.
+// Beside the editor in the install; in the build tree each program has its
+// own folder.
+static void find_programs(RoomTrial* trial) {
     const char* const games[] = {"/game", "/../game/game"};
     const char* const checkers[] = {"/level_check", "/../tools/level_check"};
-    find_program(folder, games, 2, trial->game);
-    find_program(folder, checkers, 2, trial->checker);
     const char* const copiers[] = {"/bin/cp", "/usr/bin/cp"};
-    find_program("", copiers, 2, trial->copier);
+    if (trial->game[0] == '\0') {
+        find_program(trial->editor_folder, games, 2, trial->game);
+    }
+    if (trial->checker[0] == '\0') {
+        find_program(trial->editor_folder, checkers, 2, trial->checker);
+    }
+    if (trial->copier[0] == '\0') {
+        find_program("", copiers, 2, trial->copier);
+    }
+}
+
+void prepare_trial(RoomTrial* trial, const char* editor_path) {
+    *trial = RoomTrial{};
+    char* slash = realpath(editor_path, trial->editor_folder) != nullptr
+                      ? std::strrchr(trial->editor_folder, '/')
+                      : nullptr;
+    if (slash != nullptr) {
+        *slash = '\0';
+    } else {
+        compose(trial->editor_folder, ".", "");
+    }
+    find_programs(trial);
     char here[PATH_MAX];
     if (getcwd(here, sizeof here) == nullptr || !compose(trial->resources, here, "/resources")) {
         trial->resources[0] = '\0';
@@ -221,6 +232,7 @@ void start_trial(RoomTrial* trial, EditorState* state) {
         report(state, TRIAL_BUSY);
         return;
     }
+    find_programs(trial);
     if (trial->game[0] == '\0' || trial->checker[0] == '\0' || trial->copier[0] == '\0' ||
         trial->resources[0] == '\0') {
         report(state, TRIAL_NO_PROGRAMS);

@@ -29,8 +29,10 @@ enum class TrialStage : uint8_t { Idle, Copying, Checking };
 constexpr size_t TRIAL_REPORT_CAPACITY = 64;
 
 struct RoomTrial {
-    // Found at start-up beside the editor (the install) or in the build
-    // tree; "" when missing.
+    // The editor's own folder, and the programs found from it beside the
+    // editor (the install) or in the build tree; "" while missing, looked
+    // for again on each F5 (scripts/edit.sh builds them after the editor).
+    char editor_folder[PATH_MAX] = {};
     char game[PATH_MAX] = {};
     char checker[PATH_MAX] = {};
     char copier[PATH_MAX] = {};
@@ -52,9 +54,9 @@ struct RoomTrial {
     uint8_t encoded[MAX_ENCODED_LEVEL] = {};
 };
 
-// Finds the game, the checker and cp, and notes the working folder's
-// resources/ and the folder for scratch files ($TMPDIR or /tmp). Called once
-// at start-up, before the frame loop.
+// Notes the editor's folder, the working folder's resources/ and the folder
+// for scratch files ($TMPDIR or /tmp), and finds the game, the checker and
+// cp. Called once at start-up, before the frame loop.
 void prepare_trial(RoomTrial* trial, const char* editor_path);
 
 // F5: writes the room and starts copying resources/ or checking; the

@@ -46,13 +46,8 @@ file=$(realpath -- "$file")
 build=${LEDGEFALL_BUILD:-$root/build}
 log=$build/try-build.log
 echo "Building the game and level_check into build/, checking $file as level $level"
-mkdir -p "$build"
-if ! { [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build"; } >"$log" 2>&1 ||
-    ! cmake --build "$build" -j"$(nproc)" --target game level_check >>"$log" 2>&1; then
-    cat "$log" >&2
-    echo "The build failed; the whole log is $log" >&2
-    exit 1
-fi
+. "$root/scripts/quiet_build.sh"
+quiet_build "$build" "$log" game level_check || exit 1
 if ! "$build/tools/level_check" "$file" --level "$level" "${reach[@]}"; then
     echo "try.sh: the check failed, so the game was not started" >&2
     exit 1

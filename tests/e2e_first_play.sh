@@ -2,9 +2,9 @@
 # The first play on a fresh copy of the repository (no build folder):
 # scripts/play.sh says in one line what it does, builds the game alone (no
 # editor, tests, benchmarks or tools) and shows the first room; then
-# scripts/edit.sh builds the editor with the checker (and the game, for F5)
-# and shows it; then `cmake --install` of that build puts the whole tree in
-# place.
+# scripts/edit.sh builds the editor alone and shows it, and then builds the
+# checker and the game (for F5) in the background; then `cmake --install` of
+# that build puts the whole tree in place.
 #   e2e_first_play.sh            (on an X server of its own)
 set -u
 . "$(dirname "$0")/e2e_lib.sh"
@@ -45,7 +45,10 @@ for other in editor/editor tests/test_common tools/level_check tools/bench_terra
 done
 
 first_run edit.sh editor '#000080'
-for program in editor/editor tools/level_check game/game; do
+check_that "edit.sh built the editor" test -x "$copy/build/editor/editor"
+# The background build holds the build folder's lock until it is done.
+timeout 240 flock "$copy/build/.build-lock" true
+for program in tools/level_check game/game; do
     check_that "edit.sh built $program" test -x "$copy/build/$program"
 done
 for other in tests/test_common tools/bench_terrain; do
