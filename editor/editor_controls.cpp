@@ -124,8 +124,6 @@ static void load_room(EditorState* state) {
     }
 }
 
-static void room_key(EditorState* state, SDLKey key);
-
 // Actions that may change the room open and close a step around them; a
 // held button's action so far ends as a step of its own first.
 static void begin_single_action(EditorState* state) {
@@ -160,21 +158,6 @@ static bool undo_key(EditorState* state, SDLKey key, SDLMod modifiers) {
     return true;
 }
 
-void handle_key_down(EditorState* state, SDLKey key, SDLMod modifiers) {
-    if (undo_key(state, key, modifiers)) {
-        return;
-    }
-    if (key == SDLK_F5) {
-        if (state->trial != nullptr) {
-            start_trial(state->trial, state);
-        }
-        return;
-    }
-    begin_single_action(state);
-    room_key(state, key);
-    end_action(state);
-}
-
 static void room_key(EditorState* state, SDLKey key) {
     switch (key) {
     case SDLK_UP:
@@ -202,6 +185,21 @@ static void room_key(EditorState* state, SDLKey key) {
     default:
         break;
     }
+}
+
+void handle_key_down(EditorState* state, SDLKey key, SDLMod modifiers) {
+    if (undo_key(state, key, modifiers)) {
+        return;
+    }
+    if (key == SDLK_F5) {
+        if (state->trial != nullptr) {
+            start_trial(state->trial, state);
+        }
+        return;
+    }
+    begin_single_action(state);
+    room_key(state, key);
+    end_action(state);
 }
 
 void handle_mouse_press(EditorState* state, uint8_t button) {
@@ -271,15 +269,15 @@ void update_palette(EditorState* state, bool ctrl_down) {
 
 void apply_held_buttons(EditorState* state) {
     const bool painting = (state->left_held || state->left_pressed) && state->mode == MODE_TILES;
-    const bool clearing = state->right_held || state->right_pressed;
+    const bool removing = state->right_held || state->right_pressed;
     // One hold of a button, however long, is one step.
-    if ((painting || clearing) && state->history != nullptr) {
+    if ((painting || removing) && state->history != nullptr) {
         open_action(state->history, *state);
     }
     if (painting) {
         set_cell_under_pointer(state, state->current_tile);
     }
-    if (clearing) {
+    if (removing) {
         switch (state->mode) {
         case MODE_SOLID_MASK:
             remove_triangle_under_pointer(state);
