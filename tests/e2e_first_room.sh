@@ -21,14 +21,6 @@ fi
 editor=$window
 editor_pid=$pid
 . "$root/tests/fixtures/editor/x_input.sh"
-caption() { xdotool getwindowname "$editor" 2>/dev/null; }
-wait_caption() {
-    for _ in $(seq 100); do
-        case $(caption) in *"$1"*) return 0 ;; esac
-        sleep 0.1
-    done
-    return 1
-}
 sleep 0.5
 
 # Step 2: open space above a floor at y 400, two triangles sharing an edge.

@@ -100,24 +100,11 @@ if ! retry start_program "$build/editor/editor" 2>"$work/editor.log"; then
 fi
 editor=$window
 editor_pid=$pid
-settle() { sleep 0.25; }
-key() {
-    xdotool key --window "$editor" "$1"
-    settle
-}
-caption() { xdotool getwindowname "$editor" 2>/dev/null; }
-# wait_caption TEXT: up to 10 seconds for the caption to end with TEXT.
-wait_caption() {
-    for _ in $(seq 100); do
-        case $(caption) in *"$1"*) return 0 ;; esac
-        sleep 0.1
-    done
-    return 1
-}
+. "$root/tests/fixtures/editor/x_input.sh"
 xdotool mousemove --window "$editor" 320 240
 settle
 
-key F5
+key_to_editor F5
 check "F5 on the fresh empty room: the caption says why it is not played ($(caption))" \
     "$(wait_caption "check failed: error: level 1's start" && echo true || echo false)"
 sleep 1
@@ -125,8 +112,8 @@ check "no game starts for it" "$([ "$(windows)" -eq 1 ] && echo true || echo fal
 
 # The saved room loaded, then changed in memory: in Tiles mode the current
 # tile (0 at start) empties the floor cells a drag crosses.
-key space
-key Right
+key_to_editor space
+key_to_editor Right
 xdotool mousemove --window "$editor" 100 424
 settle
 xdotool mousedown 1
@@ -136,7 +123,7 @@ for x in $(seq 100 8 300); do
 done
 xdotool mouseup 1
 settle
-key F5
+key_to_editor F5
 check "F5: the caption says the check passed and the game started ($(caption))" \
     "$(wait_caption "check passed, game started" && echo true || echo false)"
 if wait_for_windows 2; then
@@ -158,7 +145,7 @@ if wait_for_windows 2; then
             "$([ -z "$(ps -o stat= -p "$game_pid")" ] && echo true || echo false)"
     fi
     # Saved now, "output" holds the room in memory: the very bytes F5 played.
-    key Return
+    key_to_editor Return
     check_that "Return then saves exactly the room F5 played" cmp -s "$author/output" "$played"
     check_that "and keeps the saved room as output~" cmp -s "$author/output~" "$work/room"
 else
