@@ -11,6 +11,7 @@
 
 #include "editor_frame.h"
 #include "editor_state.h"
+#include "try_room.h"
 #include "undo_history.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -242,6 +245,37 @@ TEST_F(EditorFileAllocations, SaveAndLoadGiveBackWhatTheyTake) {
         RecordProperty(key == SDLK_RETURN ? "save_mallocs" : "load_mallocs",
                        static_cast<int>(counts.mallocs));
     }
+}
+
+// F5 with stand-in programs: the frame that writes the room and starts the
+// copy, and the frames that reap each child and start the next, up to the
+// game, take nothing they do not give back (stdio's buffer for the room).
+TEST_F(EditorFileAllocations, TryingTheRoomGivesBackWhatItTakes) {
+    reset_editor(&state);
+    mkdir("resources", 0755);
+    mkdir("programs", 0755);
+    for (const char* program : {"programs/editor", "programs/level_check", "programs/game"}) {
+        std::ofstream(program) << "#!/bin/sh\n";
+        chmod(program, 0755);
+    }
+    setenv("TMPDIR", folder.path().c_str(), 1);
+    static RoomTrial trial;
+    prepare_trial(&trial, "programs/editor");
+    unsetenv("TMPDIR");
+    state.trial = &trial;
+    FrameScript script = {};
+    press_key(&script.queue, SDLK_F5);
+    long unbalanced_frames = 0;
+    for (int frame = 0; frame < 600 && state.last_outcome != TRIAL_STARTED; ++frame) {
+        allocation_count::Counts counts = {};
+        ASSERT_TRUE(frame_counted(&script, &counts));
+        unbalanced_frames += counts.news != 0 || counts.mallocs != counts.frees;
+        script = {};
+        usleep(16000);
+    }
+    state.trial = nullptr;
+    EXPECT_EQ(state.last_outcome, TRIAL_STARTED);
+    EXPECT_EQ(unbalanced_frames, 0);
 }
 
 } // namespace
