@@ -4,6 +4,7 @@
 # dog and a room exit, F5 (the check passes and the game shows the room),
 # Ctrl+Z and Ctrl+Y on the exit, Return, and scripts/check.sh on "output".
 #   e2e_first_room.sh BUILD_DIR
+# The screenshot and the saved room go to $E2E_SHOT_DIR when set (kept).
 set -u
 build=$(realpath "$1")
 . "$(dirname "$0")/e2e_lib.sh"
@@ -67,6 +68,7 @@ check "Ctrl+Y: $(caption)" "$(wait_caption " - redone" && echo true || echo fals
 key Return
 check "Return saves: $(caption)" "$(wait_caption " - saved" && echo true || echo false)"
 check_that "output is the room F5 played" cmp -s output "$played"
+cp output "$shots/first_room_output"
 "$root/scripts/check.sh" output --level 1 >"$work/check.out" 2>&1
 check "scripts/check.sh output --level 1 passes ($(tail -n1 "$work/check.out"))" "$([ $? -eq 0 ] && echo true || echo false)"
 cat "$work/check.out"
