@@ -93,6 +93,9 @@ export HOME="$work/a home"
 mkdir -p "$elsewhere" "$HOME"
 unset XDG_DATA_HOME
 export SDL_AUDIODRIVER=dummy
+# F5's scratch folders go with the rest of the test's files.
+export TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
 cd "$elsewhere" || exit 1
 
 # The checker, on files named relative to the folder it is started in.
