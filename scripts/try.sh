@@ -6,7 +6,8 @@
 # game is not started. Otherwise the game starts in a scratch folder that
 # holds a copy of resources/ with FILE as level 1 (the default) or level 0.
 # The game starts in level 1, so a level-0 room is reached through level 1's
-# exit, as in play. The build goes to build/ (or $LEDGEFALL_BUILD).
+# exit, as in play. The scratch folder goes when the game ends. The build
+# goes to build/ (or $LEDGEFALL_BUILD).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage() {
@@ -57,4 +58,16 @@ cp -R -L "$root/resources/." "$scratch/resources"
 cp -- "$file" "$scratch/resources/level$level"
 echo "Starting the game in $scratch, whose resources/ is a copy with the room as level $level"
 cd "$scratch"
-exec "$build/game/game"
+"$build/game/game" &
+game=$!
+# Ended from outside, the script ends the game first, which quits cleanly.
+trap 'kill -TERM "$game" 2>/dev/null' TERM INT HUP
+status=0
+wait "$game" || status=$?
+if kill -0 "$game" 2>/dev/null; then
+    status=0
+    wait "$game" || status=$?
+fi
+cd /
+rm -rf -- "$scratch"
+exit "$status"

@@ -80,6 +80,7 @@ for level in 1 0; do
             cmp -s "$scratch/resources/level1" "$root/resources/level1"
     fi
     expect_runs_on "$what"
+    check "$what: the scratch folder goes with the game" "$([ ! -e "$scratch" ] && echo true || echo false)"
 done
 
 # --- F5 in the editor ------------------------------------------------------
