@@ -76,10 +76,9 @@ class EditorTry : public ::testing::Test {
 
     Bytes room_file() {
         uint8_t encoded[MAX_ENCODED_LEVEL];
-        const size_t length = encode_level(state->terrain, state->triangle_count,
-                                           state->room_width, state->room_height, state->tiles,
-                                           state->tileset, state->objects, OBJECT_SLOTS, encoded,
-                                           sizeof encoded);
+        const size_t length = encode_level(state->terrain, state->triangle_count, state->room_width,
+                                           state->room_height, state->tiles, state->tileset,
+                                           state->objects, OBJECT_SLOTS, encoded, sizeof encoded);
         return Bytes(encoded, encoded + length);
     }
 };
