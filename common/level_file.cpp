@@ -1,5 +1,6 @@
 #include "level_file.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -212,12 +213,20 @@ size_t encode_level(const Triangle* terrain, uint32_t triangle_count, uint32_t r
 
 bool save_terrain(const Triangle* terrain, uint32_t triangle_count, uint32_t room_width,
                   uint32_t room_height, const TileColumn* tiles, int8_t tileset,
-                  const RoomObject* objects, uint8_t slot_count, FileOutcome* outcome) {
+                  const RoomObject* objects, uint8_t slot_count, FileOutcome* outcome, char* kept,
+                  size_t kept_capacity) {
+    char ignored[PATH_MAX];
+    if (kept == nullptr) {
+        kept = ignored;
+        kept_capacity = sizeof ignored;
+    }
     const size_t length =
         encode_level(terrain, triangle_count, room_width, room_height, tiles, tileset, objects,
                      slot_count, encoded_level, sizeof encoded_level);
     const FileOutcome written =
-        length == 0 ? FILE_FAILED : replace_file(EDITOR_LEVEL_FILE, encoded_level, length);
+        length == 0 ? FILE_FAILED
+                    : replace_file_keeping_previous(EDITOR_LEVEL_FILE, encoded_level, length, kept,
+                                                    kept_capacity);
     if (outcome != nullptr) {
         *outcome = written;
     }

@@ -86,14 +86,18 @@ size_t encode_level(const Triangle* terrain, uint32_t triangle_count, uint32_t r
 constexpr size_t MAX_ENCODED_LEVEL = HEADER_BYTES + ROW_BYTES * (TERRAIN_ROWS - 1) + 1 +
                                      TILE_COLUMNS * TILE_ROWS + RECORD_BYTES * 255;
 
-// Editor: writes the room to "output" through replace_file, so a link named
-// "output" stays a link to the file it updates. Nothing changes (and false is
-// returned, with the reason in *outcome when given) when the room breaks the
-// limits or "output" cannot be written; an existing "output" is replaced
-// only by a complete new file.
+// Editor: writes the room to "output" through replace_file_keeping_previous,
+// so a link named "output" stays a link to the file it updates and the file
+// replaced stays as "output~" (beside a link's target, named after it).
+// Nothing changes (and false is returned, with the reason in *outcome when
+// given) when the room breaks the limits or "output" or its copy cannot be
+// written; an existing "output" is replaced only by a complete new file.
+// kept[kept_capacity], when given, gets the copy's path ("" when there was
+// no file to keep).
 bool save_terrain(const Triangle* terrain, uint32_t triangle_count, uint32_t room_width,
                   uint32_t room_height, const TileColumn* tiles, int8_t tileset,
-                  const RoomObject* objects, uint8_t slot_count, FileOutcome* outcome = nullptr);
+                  const RoomObject* objects, uint8_t slot_count, FileOutcome* outcome = nullptr,
+                  char* kept = nullptr, size_t kept_capacity = 0);
 
 // Editor: reads "output" into the room; at most 100 object records go into
 // slots 0, 1, ...; later slots keep what they held. False, with the room

@@ -7,6 +7,7 @@
 #include "hud_layout.h"
 #include "rectangles.h"
 #include "terrain_functions.h"
+#include "try_room.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -130,6 +131,9 @@ void draw_display(EditorState* state, const EditorTextures& textures) {
 
 bool editor_frame(EditorState* state, const FrameInput& input, EditorTextures* textures,
                   EventSource next_event, void* context) {
+    if (state->trial != nullptr) {
+        poll_trial(state->trial, state);
+    }
     state->mouse_x = input.mouse_x;
     state->mouse_y = input.mouse_y;
     // The palette holds the view still so its cells stay under the pointer.

@@ -56,7 +56,8 @@ package)
     dpkg-deb -c "$deb" >"$work/contents"
     check "every path is under ./usr/" "$(awk '$6 !~ /^\.\/(usr\/.*)?$/ {bad = 1} END {print bad ? "false" : "true"}' "$work/contents")"
     check "every entry is root's" "$(awk '$2 != "root/root" {bad = 1} END {print bad ? "false" : "true"}' "$work/contents")"
-    for program in usr/games/ledgefall usr/games/ledgefall-editor usr/lib/games/ledgefall/game usr/lib/games/ledgefall/editor; do
+    for program in usr/games/ledgefall usr/games/ledgefall-editor usr/games/ledgefall-check \
+        usr/lib/games/ledgefall/game usr/lib/games/ledgefall/editor usr/lib/games/ledgefall/level_check; do
         check "$program is in the package, mode rwxr-xr-x" \
             "$(awk -v p="./$program" '$6 == p && $1 == "-rwxr-xr-x" {found = 1} END {print found ? "true" : "false"}' "$work/contents")"
     done
@@ -79,7 +80,8 @@ package)
     ;;
 esac
 
-for program in games/ledgefall games/ledgefall-editor lib/games/ledgefall/game lib/games/ledgefall/editor; do
+for program in games/ledgefall games/ledgefall-editor games/ledgefall-check \
+    lib/games/ledgefall/game lib/games/ledgefall/editor lib/games/ledgefall/level_check; do
     check_that "$program is installed as a program" test -x "$prefix/$program"
 done
 check_that "the resources are installed whole" diff -r "$root/resources" "$prefix/share/games/ledgefall/resources"
@@ -123,7 +125,7 @@ check "the copyright file is machine-readable and gives LICENSE's licence for ev
         grep -qx 'Files: \*' "$copyright" && grep -qx 'Copyright: 2026 The Ledgefall developers' "$copyright" &&
         grep -qx 'Copyright (c) 2026 The Ledgefall developers' "$root/LICENSE" &&
         tail -n +5 "$root/LICENSE" | diff -q - "$work/licence" >/dev/null && echo true || echo false)"
-for page in ledgefall ledgefall-editor; do
+for page in ledgefall ledgefall-editor ledgefall-check; do
     check "the manual page of $page is installed" \
         "$(zcat "$prefix/share/man/man6/$page.6.gz" 2>/dev/null | grep -q "^\.TH ${page^^} 6" && echo true || echo false)"
 done
@@ -190,7 +192,23 @@ export HOME="$work/a home"
 mkdir -p "$elsewhere" "$HOME"
 unset XDG_DATA_HOME
 export SDL_AUDIODRIVER=dummy
+# F5's scratch folders go with the rest of the test's files.
+export TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
 cd "$elsewhere" || exit 1
+
+# The checker, on files named relative to the folder it is started in.
+cp "$root/resources/level1" "$elsewhere/a room"
+printf 'xx' >"$elsewhere/cut short"
+for case in "a room:0" "cut short:1" "a room --no-such-option:2"; do
+    file=${case%:*}
+    expected=${case##*:}
+    # shellcheck disable=SC2086 # the option goes as a word of its own
+    "$prefix/games/ledgefall-check" "${file%% --*}" ${file#"${file%% --*}"} >"$work/check.out" 2>&1
+    got=$?
+    check "ledgefall-check on \"$file\" exits $expected (got $got: $(tail -n1 "$work/check.out"))" \
+        "$([ "$got" -eq "$expected" ] && echo true || echo false)"
+done
 
 started ledgefall
 if retry start_program "${command_line[@]}" 2>"$work/game.log"; then
@@ -237,6 +255,17 @@ for data_home in "$work/data home" ""; do
         sleep 0.1
     done
     check "$what: Return wrote \"output\" there" "$([ -s "$rooms/output" ] && echo true || echo false)"
+    # F5 finds the installed checker beside the installed editor: the empty
+    # room fails its check.
+    xdotool key F5
+    tried=
+    for _ in $(seq 100); do
+        tried=$(xdotool getwindowname "$window" 2>/dev/null)
+        case $tried in *"check failed: error:"*) break ;; esac
+        sleep 0.1
+    done
+    check "$what: F5 runs the installed checker ($tried)" \
+        "$(case $tried in *"check failed: error:"*) echo true ;; *) echo false ;; esac)"
     check "$what: and not in the folder it was started from" "$([ ! -e "$elsewhere/output" ] && echo true || echo false)"
     screenshot "$shots/installed_editor_$mode.png"
     # The grid's dark blue over the empty room, and the display's text.
