@@ -20,3 +20,8 @@ add_test(NAME e2e_mix
          COMMAND bash ${CMAKE_SOURCE_DIR}/tools/assets/mix_in_play.sh $<TARGET_FILE:game> --check
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 set_tests_properties(e2e_mix PROPERTIES TIMEOUT 120)
+# The committed music under the effects: each effect's floor and margin over
+# the loudest bar, the peaks short of clipping, the loop's length and join.
+add_test(NAME assets_mix_levels
+         COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/assets/loudness.py --check
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})

@@ -105,7 +105,7 @@ class HoldsTheFloors(unittest.TestCase):
         # (at its volume) less the music's, within what the noise varies
         found = self.figures(10 ** (-40 / 20.0))
         for kind, name in (("footstep", "footstep.wav"), ("jump", "jump.wav"),
-                           ("land at full volume", "land.wav")):
+                           (mix_in_play.FULL_LANDING, "land.wav")):
             expected = loudness.active_level([v / 32768.0 for v in CLIPS[name]]) + 40
             self.assertAlmostEqual(mix_in_play.above(found["by_kind"][kind]), expected, delta=0.5,
                                    msg=kind)
@@ -117,13 +117,13 @@ class HoldsTheFloors(unittest.TestCase):
             [v / 32768.0 for v in CLIPS["footstep.wav"]]) - 5) / 20.0))
         problems = mix_in_play.failures(found)
         self.assertTrue(any(problem.startswith("the footstep stands") for problem in problems))
-        self.assertFalse(any("land at full volume stands" in problem for problem in problems))
+        self.assertFalse(any(mix_in_play.FULL_LANDING in problem for problem in problems))
 
     def test_a_run_without_a_full_landing_fails(self):
         track = music(SECONDS, 0.001)
         soft = [play for play in PLAYS if play[1] != "land.wav" or play[2] != 128]
         found = mix_in_play.measure(record(track, 3, soft, SECONDS), track, CLIPS)
-        self.assertIn("no land at full volume sounded alone in the recording",
+        self.assertIn("no %s sounded alone in the recording" % mix_in_play.FULL_LANDING,
                       mix_in_play.failures(found))
 
 

@@ -17,8 +17,8 @@ Each play sounds over its clip's sounding windows (loudness.sounding_windows:
 the 10 ms windows no more than 20 dB below the clip's loudest). Over the
 windows in which only one play sounds, the effect's level (what is left
 after the music is taken away) is set against the music's level in those
-same windows, both channels, by kind: footsteps, jumps, landings at full
-volume (the fall of a full jump) and the softer landings of shorter falls.
+same windows, both channels, by kind: footsteps, jumps, and landings by
+volume (full after the fall of a full jump, softer after shorter falls).
 --check fails unless footsteps and jumps stand at least 6 dB above the music,
 full landings at least 3 dB, and each of the three was heard.
 """
@@ -41,7 +41,6 @@ FULL_VOLUME = 128
 QUIET = 2.0
 # A fit must explain this share of what a buffer holds unexplained.
 EXPLAINED = 0.3
-KINDS = ["footstep", "jump", "land at full volume", "land, softer"]
 
 
 def read_recording(path):
@@ -181,7 +180,7 @@ def kind_of(name, volume):
         return "footstep"
     if name == "jump.wav":
         return "jump"
-    return "land at full volume" if volume == FULL_VOLUME else "land, softer"
+    return "landing at volume %d" % volume
 
 
 def sounding_spans(plays, clips):
@@ -228,11 +227,11 @@ def measure(recording, music, clips):
     effects = [[left[i] - under[0][i] for i in range(length)],
                [right[i] - under[1][i] for i in range(length)]]
     plays, unexplained, leftover = find_plays(effects[0], clips)
-    by_kind = {kind: [] for kind in KINDS}
+    by_kind = {kind: [] for kind in FLOORS}
     for (start, name, volume), spans in zip(plays, alone(sounding_spans(plays, clips))):
         spans = [(first, end) for first, end in spans if end <= length]
         if spans:
-            by_kind[kind_of(name, volume)].append(
+            by_kind.setdefault(kind_of(name, volume), []).append(
                 (power(effects, spans), power(under, spans), len(spans)))
     return {"offset": offset, "length": length, "plays": plays, "unexplained": unexplained,
             "leftover": leftover, "by_kind": by_kind,
@@ -249,8 +248,17 @@ def above(rows):
     return loudness.db(sum(row[0] for row in rows)) - loudness.db(sum(row[1] for row in rows))
 
 
+# The landing plays at full volume after the fall of a full jump.
+FULL_LANDING = kind_of("land.wav", FULL_VOLUME)
 FLOORS = {"footstep": loudness.FLOORS_DB["footstep.wav"], "jump": loudness.FLOORS_DB["jump.wav"],
-          "land at full volume": loudness.FLOORS_DB["land.wav"]}
+          FULL_LANDING: loudness.FLOORS_DB["land.wav"]}
+
+
+def softer_first(kind):
+    """The table's order: the floors' kinds, then landings from the loudest."""
+    if kind in FLOORS:
+        return (0, list(FLOORS).index(kind))
+    return (1, -int(kind.split()[-1]))
 
 
 def report(found):
@@ -264,7 +272,7 @@ def report(found):
     print("| effect | plays | 10 ms windows | effect dBFS | music dBFS | above the music "
           "| quietest play | floor |")
     print("|---|---|---|---|---|---|---|---|")
-    for kind in KINDS:
+    for kind in sorted(found["by_kind"], key=softer_first):
         rows = found["by_kind"][kind]
         floor = "%.0f dB" % FLOORS[kind] if kind in FLOORS else "none"
         if not rows:

@@ -2,7 +2,7 @@
 # The mix as a player hears it: the real game with the shipped resources
 # (level 1, the music and the effects) runs on an X server of its own with
 # SDL's disk audio driver recording, driven by xdotool through three full
-# jumps where the player drops in and runs right, left and right again;
+# jumps where the player drops in, then runs right, left and right again;
 # tools/assets/mix_in_play.py then takes the music out of the recording and
 # prints how far each effect stands above it.
 #   tools/assets/mix_in_play.sh GAME [--check] [--keep RECORDING]
