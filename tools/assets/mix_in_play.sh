@@ -2,7 +2,8 @@
 # The mix as a player hears it: the real game with the shipped resources
 # (level 1, the music and the effects) runs on an X server of its own with
 # SDL's disk audio driver recording, driven by xdotool through three full
-# jumps where the player drops in, then runs right, left and right again;
+# jumps where the player drops in, runs right, left and right again, and two
+# more jumps where the runs end;
 # tools/assets/mix_in_play.py then takes the music out of the recording and
 # prints how far each effect stands above it.
 #   tools/assets/mix_in_play.sh GAME [--check] [--keep RECORDING]
@@ -41,22 +42,27 @@ for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || { echo "the game did not start" >&2 && exit 1; }
     sleep 0.1
 done
+# Full jumps: W held until the jump is well under way, and each landing
+# heard alone.
+full_jumps() {
+    for _ in $(seq "$1"); do
+        xdotool keydown w
+        sleep 0.35
+        xdotool keyup w
+        sleep 1.3
+    done
+}
 xdotool mousemove 600 100
-sleep 2 # the drop from the start position, with its landing
-# Full jumps where the player came down, which is open for a jump's height:
-# W held until the jump is well under way, and the landing heard alone.
-for _ in 1 2 3; do
-    xdotool keydown w
-    sleep 0.35
-    xdotool keyup w
-    sleep 1.3
-done
+sleep 3 # the drop from the start position, with its landing
+# where the player came down, which is open for a jump's height
+full_jumps 3
 for key in d a d; do
     xdotool keydown "$key"
     sleep 1.5
     xdotool keyup "$key"
     sleep 0.8
 done
+full_jumps 2
 kill -TERM "$pid"
 wait "$pid" || true
 pid=
