@@ -119,6 +119,12 @@ class HoldsTheFloors(unittest.TestCase):
         self.assertTrue(any(problem.startswith("the footstep stands") for problem in problems))
         self.assertFalse(any(mix_in_play.FULL_LANDING in problem for problem in problems))
 
+    def test_a_mix_that_clips_fails(self):
+        found = self.figures(0.4)
+        self.assertGreater(found["clipped"], 0)
+        self.assertIn("%d samples of the mix reach full scale" % found["clipped"],
+                      mix_in_play.failures(found))
+
     def test_a_run_without_a_full_landing_fails(self):
         track = music(SECONDS, 0.001)
         soft = [play for play in PLAYS if play[1] != "land.wav" or play[2] != 128]

@@ -10,7 +10,7 @@ effects to it, so the music is found in the recording sample for sample and
 subtracted; what is left is the effects alone. The mixer starts an effect
 only at the start of one of its 1024-sample buffers, at a whole chunk volume
 v (a sample s becomes s * v / 128, truncated), so every play is found
-exactly: at each buffer, the clip and volume that account for what is left
+exactly: at each buffer, the fewest new plays that account for what is left
 unexplained there.
 
 Each play sounds over its clip's sounding windows (loudness.sounding_windows:
@@ -20,7 +20,8 @@ after the music is taken away) is set against the music's level in those
 same windows, both channels, by kind: footsteps, jumps, and landings by
 volume (full after the fall of a full jump, softer after shorter falls).
 --check fails unless footsteps and jumps stand at least 6 dB above the music,
-full landings at least 3 dB, and each of the three was heard.
+full landings at least 3 dB, each of the three was heard, every buffer is
+accounted for and no sample of the mix reached full scale.
 """
 
 import argparse
@@ -294,6 +295,8 @@ def failures(found):
         elif above(rows) < floor:
             problems.append("the %s stands %.1f dB above the music, less than %.0f"
                             % (kind, above(rows), floor))
+    if found["clipped"]:
+        problems.append("%d samples of the mix reach full scale" % found["clipped"])
     if found["unexplained"]:
         problems.append("%d buffers hold sound that no effect accounts for (first at %.3f s):"
                         " the music is not what the recording holds"
