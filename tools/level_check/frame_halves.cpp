@@ -57,6 +57,12 @@ std::array<uint64_t, 4> down_key(const Player& player) {
 
 } // namespace
 
+FrameHalves::FrameHalves(size_t bytes) {
+    // The down halves are the larger: a whole player each.
+    across.reserve(bytes / 3 / sizeof(Across));
+    down.reserve(bytes * 2 / 3 / sizeof(Down));
+}
+
 void FrameHalves::frames(const Player* const from[], const uint8_t* const keys[], int count,
                          const Triangle* terrain, Player* const out[], bool standing[],
                          uint64_t left[], bool done[]) {

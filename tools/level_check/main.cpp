@@ -1,18 +1,25 @@
 // level_check FILE [--level 0|1] [--preview OUT.png] [--resources DIR]
-//             [--reach [--script OUT.play]] [--snags]
-// Reports what in a level file would break the game or the editor; exits 1
-// when there are errors, 2 when the file cannot be read or the command is
-// wrong. The preview samples the room's tileset from DIR (default
+//             [--reach [--script OUT.play] [--jobs N] [--max-memory MB]
+//              [--max-states N] [--lattice | --exact]] [--snags]
+// Reports what in a level file would break the game or the editor. Exits 0
+// when every check passed, 1 when one failed, 2 when the file cannot be read
+// or the command is wrong, 3 when a search stopped at a limit before it
+// could tell. The preview samples the room's tileset from DIR (default
 // "resources") and falls back to coloured cells without it. --reach also
-// searches every state the player can get into from the level's start and
-// exits 1 when the exit cannot be reached or a soft-lock exists. --snags
-// compares the collision walk with the exact geometry on every move and
-// probe of the player's box corners and exits 1 when it refuses an open path.
+// searches every state the player can get into from the level's start, on N
+// threads (default: every core), and fails when the exit cannot be reached
+// or a soft-lock exists; it stops at MB megabytes of resident memory
+// (default: half of what the machine, the cgroup and the address space
+// allow) or N states. --lattice and --exact merge fewer speeds than the
+// default grid (see the README). --snags compares the collision walk with
+// the exact geometry on every move and probe of the player's box corners and
+// fails when it refuses an open path.
 #include "level_check.h"
 #include "reach.h"
 #include "reach_preview.h"
 #include "tga_image.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,9 +46,22 @@ const char* const TILESET_FILES[2] = {"cave_tiles.tga", "jungle_tiles.tga"};
 // Regions listed in full; the count tells the rest.
 constexpr size_t SHOWN_REGIONS = 8;
 
+// A decimal number within [least, most], and nothing else.
+bool whole_number(const char* text, int least, int most, int* out) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < least || value > most) {
+        return false;
+    }
+    *out = static_cast<int>(value);
+    return true;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: level_check FILE [--level 0|1] [--preview OUT.png] "
-                         "[--resources DIR] [--reach [--script OUT.play]] [--snags]\n");
+                         "[--resources DIR] [--reach [--script OUT.play] [--jobs N] "
+                         "[--max-memory MB] [--max-states N] [--lattice | --exact]] [--snags]\n");
     return 2;
 }
 
@@ -91,20 +111,28 @@ class ProgressLine {
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 };
 
-// Prints the search's findings; true when they allow the room.
-bool print_reach(const level_check::ReachResult& reach) {
+// What the checks found: every check passed, a check failed, or a search
+// stopped at a limit before it could tell.
+enum class Verdict { Passed, Failed, Unknown };
+
+// Prints the search's findings.
+Verdict print_reach(const level_check::ReachResult& reach) {
     if (!reach.loaded) {
         std::printf("error: the game refuses this file, so nothing in it can be reached\n");
-        return false;
+        return Verdict::Failed;
     }
-    if (!reach.complete) {
-        std::printf("warning: the search stopped after %zu states; what follows is partial\n",
-                    reach.states);
-    }
+    const std::string stopped = "search stopped at frame " +
+                                std::to_string(reach.stopped_at_frame) + " after " +
+                                std::to_string(reach.states) + " states: " + reach.limit;
     if (reach.exit_reachable) {
         std::printf("exit: reachable in %u frames\n", reach.exit_frames);
+    } else if (!reach.complete) {
+        std::printf("exit: unknown (%s)\n", stopped.c_str());
     } else {
         std::printf("exit: unreachable\n");
+    }
+    if (!reach.complete) {
+        std::printf("warning: the %s; what follows is what it had found\n", stopped.c_str());
     }
     std::printf("soft-locks: %zu\n", reach.soft_locks.size());
     print_regions(reach.soft_locks, "states");
@@ -112,7 +140,9 @@ bool print_reach(const level_check::ReachResult& reach) {
     print_regions(reach.unreached, "pixels");
     if (reach.has_dog) {
         std::printf("dog: reaches %.1f %% of the open space\n", reach.dog_reached_percent);
-        if (reach.dog_strandings.empty()) {
+        if (!reach.complete) {
+            std::printf("dog: whether it can be stranded is unknown\n");
+        } else if (reach.dog_strandings.empty()) {
             std::printf("dog: cannot be stranded\n");
         } else {
             std::printf("warning: the dog can be stranded where it never gets back to the "
@@ -121,7 +151,10 @@ bool print_reach(const level_check::ReachResult& reach) {
             print_regions(reach.dog_strandings, "states");
         }
     }
-    return reach.exit_reachable && reach.soft_locks.empty();
+    if (!reach.complete) {
+        return Verdict::Unknown;
+    }
+    return reach.exit_reachable && reach.soft_locks.empty() ? Verdict::Passed : Verdict::Failed;
 }
 
 // Prints the snags; true when the walk refuses no open path.
@@ -210,6 +243,7 @@ int main(int argc, char** argv) {
     std::string script_path;
     bool reach_wanted = false;
     bool snags_wanted = false;
+    level_check::SearchWay way;
     std::string resources = "resources";
     uint32_t level_index = level_check::LEVEL_UNKNOWN;
     bool level_given = false;
@@ -229,6 +263,26 @@ int main(int argc, char** argv) {
             resources = argv[++i];
         } else if (argument == "--script" && has_value) {
             script_path = argv[++i];
+        } else if (argument == "--jobs" && has_value) {
+            if (!whole_number(argv[++i], 1, 4096, &way.jobs)) {
+                return usage();
+            }
+        } else if (argument == "--max-memory" && has_value) {
+            int megabytes = 0;
+            if (!whole_number(argv[++i], 1, INT32_MAX, &megabytes)) {
+                return usage();
+            }
+            way.memory_limit = static_cast<uint64_t>(megabytes) << 20;
+        } else if (argument == "--max-states" && has_value) {
+            int states = 0;
+            if (!whole_number(argv[++i], 1, INT32_MAX, &states)) {
+                return usage();
+            }
+            way.state_limit = static_cast<size_t>(states);
+        } else if (argument == "--lattice") {
+            way.key = level_check::SpeedKey::Lattice;
+        } else if (argument == "--exact") {
+            way.key = level_check::SpeedKey::Exact;
         } else if (argument == "--reach") {
             reach_wanted = true;
         } else if (argument == "--snags") {
@@ -258,6 +312,7 @@ int main(int argc, char** argv) {
     std::printf("%s: %zu errors, %zu warnings\n", file_path.c_str(), report.errors(),
                 report.warnings());
     bool playable = true;
+    bool known = true;
     level_check::ReachResult reach;
     if (reach_wanted) {
         if (level_index == level_check::LEVEL_UNKNOWN) {
@@ -268,9 +323,11 @@ int main(int argc, char** argv) {
         ProgressLine progress;
         reach = level_check::search_reach(
             bytes.data(), bytes.size(), level_index,
-            [&](uint32_t frame, size_t states) { progress.update("reach", frame, states); });
+            [&](uint32_t frame, size_t states) { progress.update("reach", frame, states); }, way);
         progress.clear();
-        playable = print_reach(reach);
+        const Verdict verdict = print_reach(reach);
+        playable = verdict != Verdict::Failed;
+        known = verdict != Verdict::Unknown;
         if (!script_path.empty() && reach.exit_reachable &&
             !write_script(script_path, reach, level_index)) {
             std::fprintf(stderr, "cannot write the script %s\n", script_path.c_str());
@@ -287,5 +344,9 @@ int main(int argc, char** argv) {
                        snags_wanted ? &snags : nullptr, resources, preview_path)) {
         return 2;
     }
-    return report.errors() == 0 && playable ? 0 : 1;
+    // A failed check is certain; a search cut short only leaves it open.
+    if (report.errors() != 0 || !playable) {
+        return 1;
+    }
+    return known ? 0 : 3;
 }
