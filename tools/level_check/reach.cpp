@@ -332,7 +332,7 @@ struct PlayerSearch {
 
         bool done[GROUP_FRAMES] = {};
         // What each frame's budget has left once it and its ground test are
-        // over: the other frames' walks are counted in between.
+        // over, for the presses that follow it.
         uint64_t left[GROUP_FRAMES] = {};
         if (halves != nullptr) {
             const Player* free_from[GROUP_FRAMES];
