@@ -29,8 +29,9 @@ constexpr Box BOXES[] = {
 
 // The climb as it was: the diagonal to each height, lowest first.
 int diagonal_climb(const Triangle* terrain, int32_t* rows, int x, int y, const Box& box, int dx) {
+    WalkSteps unlimited;
     for (int rise = 0; rise < box.heights; ++rise) {
-        if (box_can_move(terrain, rows, x, y, box.width, box.height, x + dx, y - rise)) {
+        if (box_can_move(terrain, rows, x, y, box.width, box.height, x + dx, y - rise, unlimited)) {
             return rise;
         }
     }
@@ -62,8 +63,9 @@ Counts sweep(const GameState& room, const Box& box) {
                 std::memcpy(before_rows, rows, sizeof rows);
                 std::memcpy(after_rows, rows, sizeof rows);
                 const int before = diagonal_climb(room.terrain, before_rows, x, y, box, dx);
+                WalkSteps unlimited;
                 const int after = box_climb(room.terrain, after_rows, x, y, box.width, box.height,
-                                            dx, box.heights);
+                                            dx, box.heights, unlimited);
                 ++counts.positions;
                 if (before >= 0) {
                     ++counts.climbed_before;
@@ -113,7 +115,9 @@ TEST(ClimbAnswers, TheDogClimbsBackUpLevelOnesTunnelStep) {
     int32_t before_rows[BOX_CORNERS];
     std::memcpy(before_rows, rows, sizeof rows);
     EXPECT_EQ(diagonal_climb(room.terrain, before_rows, x, y, dog, -1), -1);
-    EXPECT_EQ(box_climb(room.terrain, rows, x, y, dog.width, dog.height, -1, dog.heights), 8);
+    WalkSteps unlimited;
+    EXPECT_EQ(box_climb(room.terrain, rows, x, y, dog.width, dog.height, -1, dog.heights, unlimited),
+              8);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "memory_use.h"
 
 #include "game_loop.h"
-#include "globals.h"
 
 #include <SDL.h>
 
@@ -24,23 +23,7 @@ const PressText PRESS_TEXT[10] = {
     {"s", false}, {"aw", true}, {"aw", false}, {"dw", true}, {"dw", false},
 };
 
-GameState* press_state = nullptr;
-void set_press_state(GameState* state) {
-    press_state = state;
-}
-
 namespace {
-
-// TEMPORARY: the game's key handling on a given player.
-void press_key(Player& player, const Triangle*, const uint8_t* keys, SDLKey key) {
-    myplayer = player;
-    press_state->keys = keys;
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    handle_event(press_state, event);
-    player = myplayer;
-}
 
 constexpr uint8_t PRESS_NONE = 0;
 constexpr uint8_t PRESS_W_HIGH = 1;

@@ -109,6 +109,4 @@ struct PressText {
 };
 extern const PressText PRESS_TEXT[10];
 
-void set_press_state(struct GameState* state);
-
 } // namespace level_check

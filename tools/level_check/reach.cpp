@@ -500,7 +500,6 @@ ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
     }
     result.loaded = true;
     const EnemyDog dog_at_start = myenemydog;
-    set_press_state(game);
     {
         PlayerGraph graph;
         SearchWay limited = way;
