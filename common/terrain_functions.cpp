@@ -221,13 +221,18 @@ uint32_t cover_by_linked_rows(const Triangle* terrain, Point s, Point t, uint32_
 // each list the other across one edge, as copies or overlapping rows do), so
 // it answers at once what the bound would answer.
 bool follow_crossings(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind,
-                      int32_t* recorded_row, uint64_t& taken, uint64_t limit) {
+                      int32_t* recorded_row, WalkSteps& steps) {
     Point previous_start = s;
     uint32_t previous_row = TERRAIN_ROWS;
+    // Counted in a local, kept in a register across the calls.
+    uint64_t taken = steps.taken;
+    const uint64_t limit = steps.limit;
+    bool free = false;
     for (int step = 0; step < MAX_WALK_STEPS && taken < limit; ++step) {
         ++taken;
         if (in_triangle(terrain, row, t.x, t.y)) {
-            return true;
+            free = true;
+            break;
         }
         const uint32_t* current = terrain[row];
         const Edge edge = pick_exit_edge(current, s, t);
@@ -236,11 +241,11 @@ bool follow_crossings(const Triangle* terrain, Point s, Point t, uint32_t row, W
         double cross_x = 0;
         double cross_y = 0;
         if (!segment_collision(s.x, s.y, t.x, t.y, a.x, a.y, b.x, b.y, &cross_x, &cross_y)) {
-            return false;
+            break;
         }
         const uint32_t next = neighbour_across(terrain, row, a, b);
         if (next == 0) {
-            return false;
+            break;
         }
         // The crossing lies on both segments, so its truncation fits 32 bits.
         Point start = {static_cast<uint32_t>(cross_x), static_cast<uint32_t>(cross_y)};
@@ -248,7 +253,7 @@ bool follow_crossings(const Triangle* terrain, Point s, Point t, uint32_t row, W
             start = nudge_into_triangle(terrain, next, start);
         }
         if (next == previous_row && start.x == previous_start.x && start.y == previous_start.y) {
-            return false;
+            break;
         }
         if (recorded_row != nullptr) {
             *recorded_row = static_cast<int32_t>(next);
@@ -258,15 +263,6 @@ bool follow_crossings(const Triangle* terrain, Point s, Point t, uint32_t row, W
         s = start;
         row = next;
     }
-    return false;
-}
-
-// The count goes through a local so that the loop keeps it in a register
-// across the calls it makes.
-bool follow_crossings(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind,
-                      int32_t* recorded_row, WalkSteps& steps) {
-    uint64_t taken = steps.taken;
-    const bool free = follow_crossings(terrain, s, t, row, kind, recorded_row, taken, steps.limit);
     steps.taken = taken;
     return free;
 }
