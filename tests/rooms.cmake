@@ -40,7 +40,7 @@ foreach(level 0 1)
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(level_check_reach_level${level} PROPERTIES
     LABELS slow TIMEOUT 1800
-    FAIL_REGULAR_EXPRESSION "can be stranded|soft-locks: [1-9]|, [1-9][0-9]* paths through solid|exit: unreachable")
+    FAIL_REGULAR_EXPRESSION "can be stranded|soft-locks: [1-9]|, [1-9][0-9]* paths through solid|exit: unreachable|exit: unknown|search stopped")
 endforeach()
 # Every climbing answer over the shipped rooms, before and after vertical
 # steps became climbable.

@@ -20,7 +20,8 @@ namespace level_check {
 
 // A bounded cache from N-word keys to values: four ways per set, a new
 // entry taking the place of the oldest in its set. A value once evicted is
-// worked out again, so what is kept changes only the time taken.
+// worked out again, so what is kept changes only the time taken. Each set's
+// 16-bit tags share one line, so a lookup reads that and one entry.
 template <size_t N, typename Value> class Memo {
   public:
     using Key = std::array<uint64_t, N>;
@@ -46,48 +47,72 @@ template <size_t N, typename Value> class Memo {
         h *= 0xBF58476D1CE4E5B9ull;
         return h ^ (h >> 31);
     }
-    void prefetch_slot(uint64_t h) const { __builtin_prefetch(&table[set_of(h) * WAYS]); }
+    void prefetch_slot(uint64_t h) const { __builtin_prefetch(&sets[set_of(h)]); }
+    // Once the tags have come: the entry they point at.
     void prefetch_entry(uint64_t h) const {
-        __builtin_prefetch(reinterpret_cast<const char*>(&table[set_of(h) * WAYS]) + 64);
+        const size_t set = set_of(h);
+        const int way = way_of(set, h);
+        if (way >= 0) {
+            __builtin_prefetch(&table[set * WAYS + static_cast<size_t>(way)]);
+        }
     }
 
     // The value kept for `key` (of hash `h`), or nullptr.
     const Value* find(const Key& key, uint64_t h) const {
-        const Entry* set = &table[set_of(h) * WAYS];
+        const size_t set = set_of(h);
+        const uint16_t tag = tag_of(h);
         for (size_t way = 0; way < WAYS; ++way) {
-            if (set[way].used && same(set[way].key, key)) {
-                return &set[way].value;
+            if (sets[set].tags[way] == tag) {
+                const Entry& entry = table[set * WAYS + way];
+                if (same(entry.key, key)) {
+                    return &entry.value;
+                }
             }
         }
         return nullptr;
     }
     // `key` (of hash `h`) must not be kept yet.
     const Value& add(const Key& key, uint64_t h, const Value& value) {
-        if (evicted > table.size() && ages.size() < most_sets) {
-            resize(ages.size() * 4 < most_sets ? ages.size() * 4 : most_sets);
+        if (evicted > table.size() && sets.size() < most_sets) {
+            resize(sets.size() * 4 < most_sets ? sets.size() * 4 : most_sets);
         }
         const size_t set = set_of(h);
-        Entry& entry = table[set * WAYS + ages[set]];
-        ages[set] = static_cast<uint8_t>((ages[set] + 1) % WAYS);
-        evicted += entry.used ? 1 : 0;
+        const size_t way = sets[set].age;
+        sets[set].age = static_cast<uint16_t>((way + 1) % WAYS);
+        evicted += sets[set].tags[way] != 0 ? 1 : 0;
+        sets[set].tags[way] = tag_of(h);
+        Entry& entry = table[set * WAYS + way];
+        entry = {key, value};
         ++added;
-        entry = {key, value, true};
         return entry.value;
     }
     // Entries worked out, kept or not.
     size_t size() const { return added; }
-    size_t bytes() const { return table.size() * sizeof(Entry); }
 
   private:
     struct Entry {
         Key key;
         Value value;
-        bool used;
     };
-    size_t set_of(uint64_t h) const { return (h >> 20) & (ages.size() - 1); }
-    void resize(size_t sets) {
-        table.assign(sets * WAYS, Entry{});
-        ages.assign(sets, 0);
+    // Tag 0 marks an empty way.
+    struct Set {
+        uint16_t tags[WAYS];
+        uint16_t age;
+    };
+    size_t set_of(uint64_t h) const { return (h >> 20) & (sets.size() - 1); }
+    static uint16_t tag_of(uint64_t h) { return static_cast<uint16_t>((h >> 48) | 1); }
+    int way_of(size_t set, uint64_t h) const {
+        const uint16_t tag = tag_of(h);
+        for (size_t way = 0; way < WAYS; ++way) {
+            if (sets[set].tags[way] == tag) {
+                return static_cast<int>(way);
+            }
+        }
+        return -1;
+    }
+    void resize(size_t count) {
+        table.assign(count * WAYS, Entry{});
+        sets.assign(count, Set{});
         evicted = 0;
     }
     static bool same(const Key& a, const Key& b) {
@@ -98,7 +123,7 @@ template <size_t N, typename Value> class Memo {
         return equal;
     }
     std::vector<Entry> table;
-    std::vector<uint8_t> ages;
+    std::vector<Set> sets;
     size_t most_sets = 1;
     size_t evicted = 0;
     size_t added = 0;

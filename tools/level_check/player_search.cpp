@@ -228,9 +228,17 @@ struct Candidate {
 // What one run of states of the frame yields, in their order.
 struct ChunkOut {
     std::vector<Candidate> candidates;
+    // The candidates of each part of the entry index, in order.
+    std::vector<std::vector<uint32_t>> by_part;
     std::vector<uint64_t> moves;
     std::vector<uint8_t> move_counts;
 };
+
+// The order in which a frame's new states are listed and followed: by
+// position (y, then x), then by number.
+uint64_t listing_word(const Candidate& candidate) {
+    return (candidate.key.words[0] & 0xFFFFFFFF) << 32 | candidate.state;
+}
 
 constexpr size_t CHUNK_STATES = 64;
 // The frame halves all threads keep together.
@@ -306,6 +314,7 @@ struct Worker {
     const PlayerGraph* graph;
     const EntryIndex* index;
     FrameHalves* halves = nullptr;
+    size_t threads = 1;
 
     // The frame of one state under one held choice: the game's move and
     // animation, and whether the player then stands.
@@ -356,6 +365,8 @@ struct Worker {
                   : player.on_ground(terrain) ? HOW_STANDING
                                               : HOW_AIR;
         }
+        out->by_part[static_cast<size_t>(index->part_of(h))].push_back(
+            static_cast<uint32_t>(out->candidates.size()));
         out->moves.push_back(TO_CANDIDATE | out->candidates.size());
         out->candidates.push_back({key, h, static_cast<uint8_t>(bit),
                                    static_cast<uint8_t>(how | goal_of(player) << 2), 0, NO_ENTRY,
@@ -453,6 +464,10 @@ struct Worker {
         out->candidates.clear();
         out->moves.clear();
         out->move_counts.clear();
+        out->by_part.resize(threads);
+        for (std::vector<uint32_t>& part : out->by_part) {
+            part.clear();
+        }
         for (size_t i = 0; i < count; i += GROUP) {
             expand_group(from + i, how_goal + i,
                          static_cast<int>(std::min<size_t>(GROUP, count - i)), out);
@@ -577,12 +592,14 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         worker.graph = graph;
         worker.index = &index;
         worker.halves = halves.empty() ? nullptr : &halves[static_cast<size_t>(t)];
+        worker.threads = static_cast<size_t>(threads);
     }
 
     // Frame 0: the starts, as if one state before them led to each.
     std::vector<ChunkOut> chunks(1);
     {
         Worker& worker = workers[0];
+        chunks[0].by_part.resize(static_cast<size_t>(threads));
         for (const Player& start : starts) {
             worker.move_count = 0;
             worker.add(start, -1, &chunks[0]);
@@ -605,11 +622,8 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
             part.clear();
             for (uint32_t c = 0; c < chunk_count; ++c) {
                 std::vector<Candidate>& candidates = chunks[c].candidates;
-                for (uint32_t i = 0; i < candidates.size(); ++i) {
+                for (uint32_t i : chunks[c].by_part[static_cast<size_t>(t)]) {
                     Candidate& candidate = candidates[i];
-                    if (index.part_of(candidate.hash) != t) {
-                        continue;
-                    }
                     const uint64_t bit = uint64_t{1} << candidate.bit;
                     const StateId entry = index.find(*graph, candidate.key, candidate.hash);
                     uint64_t* mask;
@@ -666,8 +680,9 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
                 index.insert(*graph, number[p], part.pending[p].hash);
             }
             for (uint32_t c = 0; c < chunk_count; ++c) {
-                for (Candidate& candidate : chunks[c].candidates) {
-                    if (index.part_of(candidate.hash) == t && candidate.pending != NO_ENTRY) {
+                for (uint32_t i : chunks[c].by_part[static_cast<size_t>(t)]) {
+                    Candidate& candidate = chunks[c].candidates[i];
+                    if (candidate.pending != NO_ENTRY) {
                         candidate.state = number[candidate.pending] << SPEED_BITS | candidate.bit;
                     }
                 }
@@ -675,37 +690,52 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         });
         // The moves of the frame's states, now that every state has its number.
         if (!first_frame) {
+            // Where each chunk's moves and states begin, then each thread
+            // writes its chunks' own.
+            std::vector<size_t> move_at(chunk_count + 1, graph->moves.size());
+            std::vector<size_t> state_at(chunk_count + 1, graph->move_start.size());
             for (uint32_t c = 0; c < chunk_count; ++c) {
-                const ChunkOut& chunk = chunks[c];
-                size_t m = 0;
-                for (uint8_t move_count : chunk.move_counts) {
-                    for (uint8_t i = 0; i < move_count; ++i, ++m) {
-                        const uint64_t move = chunk.moves[m];
-                        graph->moves.push_back(
-                            (move & TO_CANDIDATE) != 0
-                                ? chunk.candidates[move & ~TO_CANDIDATE].state
-                                : static_cast<StateId>(move));
-                    }
-                    graph->move_start.push_back(static_cast<uint32_t>(graph->moves.size()));
-                    ++graph->expanded;
-                }
+                move_at[c + 1] = move_at[c] + chunks[c].moves.size();
+                state_at[c + 1] = state_at[c] + chunks[c].move_counts.size();
             }
+            graph->moves.resize(move_at[chunk_count]);
+            graph->move_start.resize(state_at[chunk_count]);
+            crew.run([&](int t) {
+                const size_t from = chunk_count * static_cast<size_t>(t) / static_cast<size_t>(threads);
+                const size_t to =
+                    chunk_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+                for (size_t c = from; c < to; ++c) {
+                    const ChunkOut& chunk = chunks[c];
+                    size_t m = 0;
+                    size_t state = state_at[c];
+                    for (uint8_t move_count : chunk.move_counts) {
+                        for (uint8_t i = 0; i < move_count; ++i, ++m) {
+                            const uint64_t move = chunk.moves[m];
+                            graph->moves[move_at[c] + m] =
+                                (move & TO_CANDIDATE) != 0
+                                    ? chunk.candidates[move & ~TO_CANDIDATE].state
+                                    : static_cast<StateId>(move);
+                        }
+                        graph->move_start[state++] = static_cast<uint32_t>(move_at[c] + m);
+                    }
+                }
+            });
+            graph->expanded = graph->move_start.size() - 1;
         }
-        // The states new in this frame, by number, become the next frame's.
-        std::vector<std::pair<StateId, const Candidate*>> fresh;
+        // The states new in this frame, by place, become the next frame's.
+        std::vector<std::pair<uint64_t, const Candidate*>> order;
         for (const PartMerge& part : parts) {
             for (const auto& at : part.fresh) {
                 const Candidate& candidate = chunks[at.first].candidates[at.second];
-                fresh.emplace_back(candidate.state, &candidate);
+                order.emplace_back(listing_word(candidate), &candidate);
             }
         }
-        std::sort(fresh.begin(), fresh.end());
-        // Moves from a frame's states are listed before the new states' ids
-        // are; the ids go by the list's own positions later.
+        std::sort(order.begin(), order.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         next.clear();
         next_how_goal.clear();
-        for (const auto& state : fresh) {
-            graph->id.push_back(state.first);
+        for (const auto& state : order) {
+            graph->id.push_back(state.second->state);
             graph->how_goal.push_back(state.second->how_goal);
             next.push_back(state.second->player);
             next_how_goal.push_back(state.second->how_goal);
@@ -749,10 +779,13 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         if (chunks.size() < chunk_count) {
             chunks.resize(chunk_count);
         }
-        std::atomic<size_t> next_chunk{0};
+        // Each thread takes a run of neighbouring places, so that the halves
+        // it keeps serve it again in the frames that follow.
         crew.run([&](int t) {
             Worker& worker = workers[static_cast<size_t>(t)];
-            for (size_t c = next_chunk++; c < chunk_count; c = next_chunk++) {
+            const size_t from = chunk_count * static_cast<size_t>(t) / static_cast<size_t>(threads);
+            const size_t to = chunk_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+            for (size_t c = from; c < to; ++c) {
                 const size_t first = c * CHUNK_STATES;
                 worker.expand(&current[first], &current_how_goal[first],
                               std::min(CHUNK_STATES, current.size() - first), &chunks[c]);
@@ -766,12 +799,6 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
     for (const FrameHalves& kept : halves) {
         outcome.halves += kept.across_count() + kept.down_count();
         outcome.whole_for_budget += kept.too_long_count();
-    }
-    if (getenv("REACH_STATS")) {
-        fprintf(stderr, "states %zu entries %zu moves %zu halves %zu rss %llu MB keys %zu masks %zu ids %zu moves %zu index %zu\n",
-                graph->id.size(), graph->entry_keys.size(), graph->moves.size(), outcome.halves,
-                (unsigned long long)(resident_bytes() >> 20), graph->entry_keys.bytes() >> 20,
-                graph->entry_masks.bytes() >> 20, graph->id.bytes() >> 20, graph->moves.bytes() >> 20, index.bytes() >> 20);
     }
 
     // Moves point at list positions: each state's number to its position,
@@ -849,6 +876,14 @@ std::vector<uint8_t> reaching_goal(const PlayerGraph& graph) {
     std::vector<Visit> visits;
     std::vector<uint32_t> waiting;
     std::vector<uint32_t> members;
+    // A state's successors are looked at one after another: read their
+    // marks, and where their moves begin, while the first is looked at.
+    auto prefetch_successors = [&](uint32_t state) {
+        for (uint32_t m = graph.move_start[state]; m < graph.move_start[state + 1]; ++m) {
+            __builtin_prefetch(&rindex[graph.moves[m]]);
+            __builtin_prefetch(&graph.move_start[graph.moves[m]]);
+        }
+    };
     auto finishes = [&](uint32_t state) {
         return state >= graph.expanded || graph.goal(state) != 0;
     };
@@ -858,6 +893,7 @@ std::vector<uint8_t> reaching_goal(const PlayerGraph& graph) {
         }
         rindex[start] = next_index++;
         visits.push_back({start, graph.move_start[start], true});
+        prefetch_successors(start);
         while (!visits.empty()) {
             Visit& visit = visits.back();
             const uint32_t v = visit.state;
@@ -866,6 +902,7 @@ std::vector<uint8_t> reaching_goal(const PlayerGraph& graph) {
                 if (rindex[w] == 0) {
                     rindex[w] = next_index++;
                     visits.push_back({w, graph.move_start[w], true});
+                    prefetch_successors(w);
                     continue;
                 }
                 if (rindex[w] < rindex[v]) {

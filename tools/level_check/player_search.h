@@ -22,8 +22,18 @@ namespace level_check {
 // the speeds of states that agree on all the rest are one entry's bit mask.
 struct EntryKey {
     std::array<uint64_t, 4> words;
-    bool operator==(const EntryKey& o) const { return words == o.words; }
-    bool operator<(const EntryKey& o) const { return words < o.words; }
+    bool operator==(const EntryKey& o) const {
+        return words[0] == o.words[0] && words[1] == o.words[1] && words[2] == o.words[2] &&
+               words[3] == o.words[3];
+    }
+    bool operator<(const EntryKey& o) const {
+        for (size_t i = 0; i < 4; ++i) {
+            if (words[i] != o.words[i]) {
+                return words[i] < o.words[i];
+            }
+        }
+        return false;
+    }
 };
 
 // A state: its entry's number times 64 plus its speed's bit.
@@ -35,8 +45,9 @@ constexpr uint8_t HOW_STANDING = 1;
 constexpr uint8_t HOW_HANGING = 2;
 
 // What the search found. States are listed frame by frame (the frame in
-// which each was first reached), by number within a frame; moves point to
-// positions in that list.
+// which each was first reached) and by place within a frame, so that states
+// that share a frame's half lie side by side; moves point to positions in
+// that list.
 struct PlayerGraph {
     Chunked<EntryKey, 14> entry_keys;
     Chunked<uint64_t, 16> entry_masks;
