@@ -97,7 +97,6 @@ void play(const uint8_t* data, size_t size) {
         keys[SDLK_w] = (input >> 2) & 1;
         game.mouse_x = (input * 5) % WINDOW_WIDTH;
         game.mouse_y = (input * 3) % WINDOW_HEIGHT;
-        const uint64_t steps_before = walk_steps_taken();
         run_frame(&game, false);
         fuzz::check(speeds_within_limits(), "speeds stay within their limits");
         static const SDLKey KEYS[] = {SDLK_w, SDLK_a, SDLK_d, SDLK_s};
@@ -112,7 +111,7 @@ void play(const uint8_t* data, size_t size) {
             event.button.button = static_cast<uint8_t>(input >> 6);
             handle_event(&game, event);
         }
-        fuzz::check(walk_steps_taken() - steps_before <= FRAME_WALK_STEP_BOUND,
+        fuzz::check(frame_walk_steps(&game) <= FRAME_WALK_STEP_BOUND,
                     "a frame walks at most FRAME_WALK_STEP_BOUND steps");
         check_player_in_open_space();
     }

@@ -85,7 +85,18 @@ bool change_room(GameState* state, uint32_t level);
 // the lowest free bullet; false when every bullet is flying.
 bool fire_pistol(GameState* state);
 
+// A key press as the game handles it, on `player` in `terrain`; `keys` is the
+// key-state array.
+void press_key(Player& player, const Triangle* terrain, const uint8_t* keys, SDLKey key);
+
 // Lets go of a ledge hanging on the right (moving left) or on the left
-// (moving right); false, with the player still hanging, when blocked.
+// (moving right); false, with the player still hanging, when blocked. The
+// forms on the game's state move its player.
+bool release_ledge_left(Player& player, const Triangle* terrain);
+bool release_ledge_right(Player& player, const Triangle* terrain);
 bool release_ledge_left(GameState* state);
 bool release_ledge_right(GameState* state);
+
+// The walk steps of the last run_frame and the events handled after it: the
+// player's budget and, when the dog moved, the dog's.
+uint64_t frame_walk_steps(const GameState* state);

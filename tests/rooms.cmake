@@ -45,7 +45,7 @@ foreach(level 0 1)
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(level_check_reach_level${level} PROPERTIES
     LABELS slow TIMEOUT 1800
-    FAIL_REGULAR_EXPRESSION "can be stranded|soft-locks: [1-9]|, [1-9][0-9]* paths through solid|exit: unreachable")
+    FAIL_REGULAR_EXPRESSION "can be stranded|soft-locks: [1-9]|, [1-9][0-9]* paths through solid|exit: unreachable|exit: unknown|search stopped")
 endforeach()
 # The climbing answers of both boxes: a step table on tiny rooms.
 add_unit_test(test_climb_answers

@@ -65,6 +65,7 @@ TEST(ClimbAnswers, RisesUpToTheBoxsHighestAreClimbedAndOneMoreStops) {
                 for (int rise = 1; rise <= box.highest_climbed + 1; ++rise) {
                     build_step(&room, shape, static_cast<uint32_t>(rise), rising_right);
                     const bool climbs = rise <= box.highest_climbed;
+                    WalkSteps unlimited;
                     int32_t rows[BOX_CORNERS];
                     set_triangles(room.terrain, rows, x, y, static_cast<int8_t>(box.width),
                                   static_cast<int8_t>(box.height), room.triangle_count);
@@ -76,10 +77,10 @@ TEST(ClimbAnswers, RisesUpToTheBoxsHighestAreClimbedAndOneMoreStops) {
                                << " rise " << rise << (rising_right ? " right" : " left");
                     };
                     ASSERT_TRUE(
-                        box_place_free(room.terrain, rows, x, y, box.width, box.height, x, y))
+                        box_place_free(room.terrain, rows, x, y, box.width, box.height, x, y, unlimited))
                         << what() << ": stands in the open";
                     const int climbed =
-                        box_climb(room.terrain, rows, x, y, box.width, box.height, dx, box.heights);
+                        box_climb(room.terrain, rows, x, y, box.width, box.height, dx, box.heights, unlimited);
                     EXPECT_EQ(climbed, climbs ? rise : -1) << what();
                     if (!climbs) {
                         EXPECT_EQ(std::memcmp(rows, rows_before, sizeof rows), 0) << what();
@@ -112,7 +113,8 @@ TEST(ClimbAnswers, TheDogClimbsBackUpLevelOnesTunnelStep) {
     int32_t rows[BOX_CORNERS];
     set_triangles(room.terrain, rows, x, y, static_cast<int8_t>(dog.width),
                   static_cast<int8_t>(dog.height), room.triangle_count);
-    EXPECT_EQ(box_climb(room.terrain, rows, x, y, dog.width, dog.height, -1, dog.heights), 8);
+    WalkSteps unlimited;
+    EXPECT_EQ(box_climb(room.terrain, rows, x, y, dog.width, dog.height, -1, dog.heights, unlimited), 8);
 }
 
 } // namespace

@@ -351,6 +351,85 @@ TEST(GameLedgeRelease, TheReleasedPlayerFallsToTheFloor) {
     EXPECT_EQ(sounds.count(SOUND_LAND), 1);
 }
 
+// What a key press can change in the player.
+struct PlayerSeen {
+    int x, y;
+    double hspeed, vspeed;
+    bool hanging_l, hanging_r, animated;
+    bool operator==(const PlayerSeen& other) const {
+        return x == other.x && y == other.y && hspeed == other.hspeed && vspeed == other.vspeed &&
+               hanging_l == other.hanging_l && hanging_r == other.hanging_r &&
+               animated == other.animated;
+    }
+};
+PlayerSeen seen(const Player& player) {
+    return {player.get_x(),       player.get_y(),       player.get_hspeed(),
+            player.get_vspeed(),  player.get_hanging_l(), player.get_hanging_r(),
+            player.get_animated()};
+}
+
+// A press on a player of the caller's own does to it what the game's event
+// handling does to the game's player, and leaves the game's player alone.
+TEST(GameKeys, APressOnAnyPlayerIsThePressTheGameHandles) {
+    const Situation situations[] = {Situation::Standing, Situation::InTheAir,
+                                    Situation::HangingRight, Situation::HangingLeft};
+    const SDLKey presses[] = {SDLK_w, SDLK_a, SDLK_d, SDLK_s, SDLK_q};
+    SoundRecorder sounds;
+    for (const bool w_held : {false, true}) {
+        Keys keys;
+        if (w_held) {
+            keys.hold(KEY_W);
+        }
+        for (const Situation situation : situations) {
+            for (const SDLKey key : presses) {
+                const std::string name = std::to_string(static_cast<int>(situation)) + " key " +
+                                         std::to_string(key) + (w_held ? " W held" : "");
+                auto state = state_with(platform_room(), keys);
+                put_player(state.get(), situation);
+                const Player start = myplayer;
+                Player own = start;
+                // The game's player stands elsewhere meanwhile.
+                put_player(state.get(), Situation::Standing);
+                const PlayerSeen parked = seen(myplayer);
+                press_key(own, state->terrain, keys.get(), key);
+                EXPECT_TRUE(seen(myplayer) == parked) << name;
+                myplayer = start;
+                handle_event(state.get(), key_event(SDL_KEYDOWN, key));
+                EXPECT_TRUE(seen(own) == seen(myplayer)) << name;
+                EXPECT_EQ(own.budget_taken(), myplayer.budget_taken()) << name;
+            }
+        }
+    }
+}
+
+// Each player's budget counts its own queries only: one spent stops that
+// player, whatever another has walked.
+TEST(GameKeys, EachPlayersBudgetCountsItsOwnQueries) {
+    const Keys keys;
+    auto state = state_with(platform_room(), keys);
+    put_player(state.get(), Situation::HangingRight);
+    Player other = myplayer;
+    other.leave_budget(100);
+    EXPECT_EQ(other.budget_left(), 100u);
+    EXPECT_EQ(other.budget_taken(), 0u);
+    myplayer.leave_budget(PLAYER_FRAME_WALK_STEPS);
+    ASSERT_TRUE(release_ledge_left(state.get()));
+    EXPECT_GT(myplayer.budget_taken(), 0u);
+    EXPECT_EQ(myplayer.budget_left(), PLAYER_FRAME_WALK_STEPS - myplayer.budget_taken());
+    EXPECT_EQ(other.budget_left(), 100u);
+    EXPECT_EQ(other.budget_taken(), 0u);
+    // The same release on the other player, once with its own budget spent.
+    Player spent = other;
+    spent.leave_budget(0);
+    EXPECT_FALSE(release_ledge_left(spent, state->terrain));
+    EXPECT_TRUE(spent.get_hanging_r());
+    EXPECT_EQ(spent.budget_taken(), 0u);
+    ASSERT_TRUE(release_ledge_left(other, state->terrain));
+    EXPECT_TRUE(seen(other) == seen(myplayer));
+    EXPECT_EQ(other.budget_taken(), myplayer.budget_taken());
+    EXPECT_EQ(other.budget_left(), 100 - other.budget_taken());
+}
+
 TEST(GameRooms, ChangingRoomResetsTheCameraAndPlacesThePlayerAndNothingElse) {
     const Keys keys;
     auto state = state_with(platform_room(), keys);

@@ -11,8 +11,11 @@ target_link_libraries(level_checker PUBLIC common ZLIB::ZLIB)
 add_library(level_reach STATIC
             ${CMAKE_CURRENT_LIST_DIR}/level_check/reach.cpp
             ${CMAKE_CURRENT_LIST_DIR}/level_check/frame_halves.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/level_check/memory_use.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/level_check/player_search.cpp
             ${CMAKE_CURRENT_LIST_DIR}/level_check/reach_preview.cpp)
-target_link_libraries(level_reach PUBLIC level_checker playthrough)
+find_package(Threads REQUIRED)
+target_link_libraries(level_reach PUBLIC level_checker playthrough Threads::Threads)
 
 add_executable(level_check ${CMAKE_CURRENT_LIST_DIR}/level_check/main.cpp)
 target_link_libraries(level_check PRIVATE level_reach)

@@ -1,23 +1,30 @@
 // level_check FILE [--level 0|1] [--preview OUT.png] [--resources DIR]
-//             [--reach [--script OUT.play]] [--snags]
+//             [--reach [--script OUT.play] [--jobs N] [--max-memory MB]
+//              [--max-states N] [--lattice | --exact]] [--snags]
 // Reports what in a level file would break the game or the editor. Exits 0
 // when every check passed, 1 when one failed, 2 when the file cannot be read
 // or the command is wrong (one line on standard error says which file or
-// option, and why). The file is opened as the programs open theirs: a FIFO,
-// folder or device is refused at once, and a file longer than any the editor
-// writes is refused unread. The preview samples the room's tileset from DIR
-// (default "resources") and falls back to coloured cells without it. --reach
-// also searches every state the player can get into from the level's start
-// and exits 1 when the exit cannot be reached or a soft-lock exists. --snags
-// compares the collision walk with the exact geometry on every move and
-// probe of the player's box corners and exits 1 when it refuses an open path.
-// The basic checks' verdict is out before a search starts.
+// option, and why), 3 when a search stopped at a limit before it could tell.
+// The file is opened as the programs open theirs: a FIFO, folder or device
+// is refused at once, and a file longer than any the editor writes is
+// refused unread. The preview samples the room's tileset from DIR (default
+// "resources") and falls back to coloured cells without it. --reach also
+// searches every state the player can get into from the level's start, on N
+// threads (default: every core), and fails when the exit cannot be reached
+// or a soft-lock exists; it stops at MB megabytes of resident memory
+// (default: half of what the machine, the cgroup and the address space
+// allow) or N states. --lattice and --exact merge fewer speeds than the
+// default grid (see the README). --snags compares the collision walk with
+// the exact geometry on every move and probe of the player's box corners and
+// fails when it refuses an open path. The basic checks' verdict is out
+// before a search starts.
 #include "level_check.h"
 #include "level_file.h"
 #include "reach.h"
 #include "reach_preview.h"
 #include "tga_image.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,13 +55,27 @@ enum Status {
     STATUS_PASSED = 0,
     STATUS_CHECK_FAILED = 1,
     STATUS_UNREADABLE = 2,
+    STATUS_SEARCH_STOPPED = 3,
 };
+
+// A decimal number within [least, most], and nothing else.
+bool whole_number(const std::string& text, long least, long most, long* out) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || value < least || value > most) {
+        return false;
+    }
+    *out = value;
+    return true;
+}
 
 // One line: what is wrong with the command, then how it goes.
 int usage(const std::string& reason) {
     std::fprintf(stderr,
                  "level_check: %s; usage: level_check FILE [--level 0|1] [--preview OUT.png] "
-                 "[--resources DIR] [--reach [--script OUT.play]] [--snags]\n",
+                 "[--resources DIR] [--reach [--script OUT.play] [--jobs N] [--max-memory MB] "
+                 "[--max-states N] [--lattice | --exact]] [--snags]\n",
                  reason.c_str());
     return STATUS_UNREADABLE;
 }
@@ -74,6 +95,7 @@ struct Options {
     bool reach_wanted = false;
     bool snags_wanted = false;
     uint32_t level_index = level_check::LEVEL_UNKNOWN;
+    level_check::SearchWay way;
 };
 
 // The command line into *options; a status other than STATUS_PASSED (its line
@@ -83,7 +105,9 @@ int parse_options(int argc, char** argv, Options* options) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool takes_value = argument == "--level" || argument == "--preview" ||
-                                 argument == "--resources" || argument == "--script";
+                                 argument == "--resources" || argument == "--script" ||
+                                 argument == "--jobs" || argument == "--max-memory" ||
+                                 argument == "--max-states";
         if (takes_value && i + 1 >= argc) {
             return usage(argument + " needs a value");
         }
@@ -100,6 +124,23 @@ int parse_options(int argc, char** argv, Options* options) {
             options->resources = argv[++i];
         } else if (argument == "--script") {
             options->script_path = argv[++i];
+        } else if (argument == "--jobs" || argument == "--max-memory" ||
+                   argument == "--max-states") {
+            long value = 0;
+            if (!whole_number(argv[++i], 1, argument == "--jobs" ? 4096 : INT32_MAX, &value)) {
+                return usage(argument + " takes a whole number above 0, not " + argv[i]);
+            }
+            if (argument == "--jobs") {
+                options->way.jobs = static_cast<int>(value);
+            } else if (argument == "--max-memory") {
+                options->way.memory_limit = static_cast<uint64_t>(value) << 20;
+            } else {
+                options->way.state_limit = static_cast<size_t>(value);
+            }
+        } else if (argument == "--lattice") {
+            options->way.key = level_check::SpeedKey::Lattice;
+        } else if (argument == "--exact") {
+            options->way.key = level_check::SpeedKey::Exact;
         } else if (argument == "--reach") {
             options->reach_wanted = true;
         } else if (argument == "--snags") {
@@ -174,20 +215,28 @@ class ProgressLine {
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 };
 
-// Prints the search's findings; true when they allow the room.
-bool print_reach(const level_check::ReachResult& reach) {
+// What the checks found: every check passed, a check failed, or a search
+// stopped at a limit before it could tell.
+enum class Verdict { Passed, Failed, Unknown };
+
+// Prints the search's findings.
+Verdict print_reach(const level_check::ReachResult& reach) {
     if (!reach.loaded) {
         std::printf("error: the game refuses this file, so nothing in it can be reached\n");
-        return false;
+        return Verdict::Failed;
     }
-    if (!reach.complete) {
-        std::printf("warning: the search stopped after %zu states; what follows is partial\n",
-                    reach.states);
-    }
+    const std::string stopped = "search stopped at frame " +
+                                std::to_string(reach.stopped_at_frame) + " after " +
+                                std::to_string(reach.states) + " states: " + reach.limit;
     if (reach.exit_reachable) {
         std::printf("exit: reachable in %u frames\n", reach.exit_frames);
+    } else if (!reach.complete) {
+        std::printf("exit: unknown (%s)\n", stopped.c_str());
     } else {
         std::printf("exit: unreachable\n");
+    }
+    if (!reach.complete) {
+        std::printf("warning: the %s; what follows is what it had found\n", stopped.c_str());
     }
     std::printf("soft-locks: %zu\n", reach.soft_locks.size());
     print_regions(reach.soft_locks, "states");
@@ -195,7 +244,9 @@ bool print_reach(const level_check::ReachResult& reach) {
     print_regions(reach.unreached, "pixels");
     if (reach.has_dog) {
         std::printf("dog: reaches %.1f %% of the open space\n", reach.dog_reached_percent);
-        if (reach.dog_strandings.empty()) {
+        if (!reach.complete) {
+            std::printf("dog: whether it can be stranded is unknown\n");
+        } else if (reach.dog_strandings.empty()) {
             std::printf("dog: cannot be stranded\n");
         } else {
             std::printf("warning: the dog can be stranded where it never gets back to the "
@@ -204,7 +255,10 @@ bool print_reach(const level_check::ReachResult& reach) {
             print_regions(reach.dog_strandings, "states");
         }
     }
-    return reach.exit_reachable && reach.soft_locks.empty();
+    if (!reach.complete) {
+        return Verdict::Unknown;
+    }
+    return reach.exit_reachable && reach.soft_locks.empty() ? Verdict::Passed : Verdict::Failed;
 }
 
 // Prints the snags; true when the walk refuses no open path.
@@ -301,14 +355,18 @@ int check_file(const Options& options) {
     // A search may take minutes; whoever reads the output gets the verdict first.
     std::fflush(stdout);
     bool playable = true;
+    bool known = true;
     level_check::ReachResult reach;
     if (options.reach_wanted) {
         ProgressLine progress;
         reach = level_check::search_reach(
             bytes.data(), bytes.size(), level_index,
-            [&](uint32_t frame, size_t states) { progress.update("reach", frame, states); });
+            [&](uint32_t frame, size_t states) { progress.update("reach", frame, states); },
+            options.way);
         progress.clear();
-        playable = print_reach(reach);
+        const Verdict verdict = print_reach(reach);
+        playable = verdict != Verdict::Failed;
+        known = verdict != Verdict::Unknown;
         if (!options.script_path.empty() && reach.exit_reachable) {
             const FileOutcome written = write_script(options.script_path, reach, level_index);
             if (written != FILE_DONE) {
@@ -329,7 +387,11 @@ int check_file(const Options& options) {
             return file_failure(options.preview_path, "written", written);
         }
     }
-    return report.errors() == 0 && playable ? STATUS_PASSED : STATUS_CHECK_FAILED;
+    // A failed check is certain; a search cut short only leaves it open.
+    if (report.errors() != 0 || !playable) {
+        return STATUS_CHECK_FAILED;
+    }
+    return known ? STATUS_PASSED : STATUS_SEARCH_STOPPED;
 }
 
 } // namespace
