@@ -47,6 +47,10 @@ endforeach()
 add_unit_test(test_climb_answers
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_climb_answers.cpp
   LIBS game_logic)
+# The snag sampling's class walk against walking every path, and its limits.
+add_unit_test(test_snags
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_snags.cpp
+  LIBS level_checker)
 # The collision walk against the exact geometry, before and after its mend.
 add_unit_test(test_walk_mend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_walk_mend.cpp

@@ -137,6 +137,11 @@ bool print_snags(const level_check::SnagPlaces& snags) {
                 static_cast<unsigned long long>(snags.moves),
                 static_cast<unsigned long long>(snags.probes),
                 static_cast<unsigned long long>(snags.positions));
+    if (!snags.complete) {
+        std::printf("snags: incomplete: the sampling stopped at its limit of work or of snags "
+                    "after %d lines of corner points; the counts cover only those\n",
+                    snags.lines_sampled);
+    }
     if (!snags.refused.empty()) {
         std::printf("  refused although open (the player snags on nothing or hangs in mid-air):\n");
         print_regions(snags.refused, "paths");
