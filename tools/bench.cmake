@@ -32,6 +32,10 @@ if(BUILD_BENCHMARKS)
   target_link_libraries(bench_game_frame PRIVATE game_logic)
   add_bench(bench_editor_frame ${BENCH_DIR}/bench_editor_frame.cpp)
   target_link_libraries(bench_editor_frame PRIVATE editor_logic)
+  # The editor's frame on the crowded rooms beside level 1.
+  add_bench(bench_editor_rooms ${BENCH_DIR}/bench_editor_rooms.cpp)
+  target_link_libraries(bench_editor_rooms PRIVATE editor_logic)
+  target_include_directories(bench_editor_rooms PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 
   # Preloaded into the real programs to log every buffer swap and the heap
   # allocations made between swaps.
