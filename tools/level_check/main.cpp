@@ -7,7 +7,8 @@
 // searches every state the player can get into from the level's start and
 // exits 1 when the exit cannot be reached or a soft-lock exists. --snags
 // compares the collision walk with the exact geometry on every move and
-// probe of the player's box corners and exits 1 when it refuses an open path.
+// probe of the player's box corners and exits 1 when it refuses an open path,
+// 3 when nothing failed but the sampling stopped at its work limit.
 #include "level_check.h"
 #include "reach.h"
 #include "reach_preview.h"
@@ -292,5 +293,9 @@ int main(int argc, char** argv) {
                        snags_wanted ? &snags : nullptr, resources, preview_path)) {
         return 2;
     }
-    return report.errors() == 0 && playable ? 0 : 1;
+    if (report.errors() != 0 || !playable) {
+        return 1;
+    }
+    // Nothing failed of what was sampled, but not all of it was.
+    return snags_wanted && !snags.complete ? 3 : 0;
 }
