@@ -29,8 +29,8 @@ FrameInput poll_frame_input(const Uint8* keys) {
 
 int SDL_main(int, char**) {
     // The room and the editor's state, owned here for the whole run (about
-    // 27 KB on the stack), and the textures with the tile layer (about
-    // 170 KB).
+    // 27 KB on the stack), and the textures with the tile and terrain
+    // layers (about 215 KB).
     EditorState state;
     EditorTextures textures;
     // Made once for the whole run: the undo ring (about 2.8 MB) and what F5

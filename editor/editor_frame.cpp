@@ -98,8 +98,16 @@ static void draw_cursor_preview(const EditorState& state, const EditorTextures& 
 }
 
 void draw_room_layers(const EditorState& state, EditorTextures* textures) {
+    const bool terrain_shown = state.show_solid || state.mode == MODE_SOLID_MASK;
+    // Brought up to date before the view is cleared: it draws in the back buffer.
+    const bool terrain_layer =
+        terrain_shown && !textures->every_triangle &&
+        update_terrain_layer(&textures->terrain_layer, state.terrain, state.triangle_count,
+                             state.camera_x, state.camera_y);
     set_view_projection(state.camera_x, state.camera_y);
-    if (state.show_solid || state.mode == MODE_SOLID_MASK) {
+    if (terrain_layer) {
+        draw_terrain_layer(textures->terrain_layer);
+    } else if (terrain_shown) {
         draw_terrain(state.terrain, state.triangle_count);
     }
     if (state.show_grid) {

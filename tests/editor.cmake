@@ -17,6 +17,13 @@ add_unit_test(test_tile_layer_editor
               LIBS editor_logic
               DISPLAY)
 
+# The terrain's picture as the editor keeps it, against every triangle drawn
+# each frame, on the crowded rooms and through changes of the rows.
+add_unit_test(test_terrain_layer_editor
+              SOURCES test_terrain_layer_editor.cpp gl_test_window.cpp
+              LIBS editor_logic
+              DISPLAY)
+
 # The real editor with real X input on an X server of its own.
 add_test(NAME e2e_editor
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_own_display.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_editor.sh $<TARGET_FILE:editor>

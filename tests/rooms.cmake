@@ -51,6 +51,16 @@ endforeach()
 add_unit_test(test_climb_answers
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_climb_answers.cpp
   LIBS game_logic)
+# The snag sampling's class walk against walking every path, and its limits.
+add_unit_test(test_snags
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_snags.cpp
+  LIBS level_checker)
+# The checker on the crowded rooms as files: the copies sampled whole, the
+# rows overlapping everywhere stopped at the work limit, and saying so.
+add_test(NAME level_check_snags_crowded_rooms
+         COMMAND bash -c "mkdir -p crowded_rooms && $<TARGET_FILE:write_hostile_levels> crowded_rooms && $<TARGET_FILE:level_check> crowded_rooms/copies --snags | grep -q '^snags: 0 refused' && ! $<TARGET_FILE:level_check> crowded_rooms/copies --snags | grep -q incomplete && $<TARGET_FILE:level_check> crowded_rooms/overlapping --snags | grep -q '^snags: incomplete'"
+         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(level_check_snags_crowded_rooms PROPERTIES TIMEOUT 120)
 # The collision walk against the exact geometry.
 add_unit_test(test_walk_mend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_walk_mend.cpp

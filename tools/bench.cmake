@@ -34,6 +34,9 @@ if(BUILD_BENCHMARKS)
   #   scripts/with_own_display.sh BUILD_DIR/tools/bench_tile_layer
   add_bench(bench_tile_layer ${BENCH_DIR}/bench_tile_layer.cpp)
   target_link_libraries(bench_tile_layer PRIVATE graphics_game)
+  # The editor's frame on the crowded rooms beside level 1.
+  add_bench(bench_editor_rooms ${BENCH_DIR}/bench_editor_rooms.cpp)
+  target_link_libraries(bench_editor_rooms PRIVATE editor_logic)
 
   # Preloaded into the real programs to log every buffer swap and the heap
   # allocations made between swaps.

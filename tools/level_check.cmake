@@ -22,4 +22,5 @@ target_link_libraries(level_check PRIVATE level_reach)
 
 # Where the collision walk and the exact geometry disagree in a room, on the
 # paths the player's box asks about (level_check's --snags uses it).
-target_sources(level_checker PRIVATE ${CMAKE_CURRENT_LIST_DIR}/level_check/snags.cpp)
+target_sources(level_checker PRIVATE ${CMAKE_CURRENT_LIST_DIR}/level_check/snags.cpp
+                                     ${CMAKE_CURRENT_LIST_DIR}/level_check/snag_index.cpp)

@@ -16,7 +16,8 @@
 // allow) or N states. --lattice and --exact merge fewer speeds than the
 // default grid (see the README). --snags compares the collision walk with
 // the exact geometry on every move and probe of the player's box corners and
-// fails when it refuses an open path. The basic checks' verdict is out
+// fails when it refuses an open path (status 3 when nothing failed but the
+// sampling stopped at its work limit). The basic checks' verdict is out
 // before a search starts.
 #include "level_check.h"
 #include "level_file.h"
@@ -274,6 +275,11 @@ bool print_snags(const level_check::SnagPlaces& snags) {
                 static_cast<unsigned long long>(snags.moves),
                 static_cast<unsigned long long>(snags.probes),
                 static_cast<unsigned long long>(snags.positions));
+    if (!snags.complete) {
+        std::printf("snags: incomplete: the sampling stopped at its limit of work or of snags "
+                    "after %d lines of corner points; the counts cover only those\n",
+                    snags.lines_sampled);
+    }
     if (!snags.refused.empty()) {
         std::printf("  refused although open (the player snags on nothing or hangs in mid-air):\n");
         print_regions(snags.refused, "paths");
@@ -378,6 +384,7 @@ int check_file(const Options& options) {
     if (options.snags_wanted) {
         snags = level_check::find_snag_places(bytes.data(), bytes.size());
         playable = print_snags(snags) && playable;
+        known = known && snags.complete;
     }
     if (!options.preview_path.empty() && report.level.body_complete) {
         const FileOutcome written = write_preview(

@@ -593,6 +593,8 @@ SnagPlaces find_snag_places(const uint8_t* data, size_t size) {
     result.probes = report.counts.probes;
     result.refused_open = report.counts.refused_open;
     result.through_solid = report.counts.allowed_through_solid;
+    result.complete = report.counts.complete;
+    result.lines_sampled = report.counts.lines_sampled;
     std::vector<const Snag*> refused, through;
     for (const Snag& snag : report.snags) {
         const bool open = snag.kind == SnagKind::RefusedOpen;

@@ -148,6 +148,10 @@ struct SnagPlaces {
     uint64_t probes = 0;
     uint64_t refused_open = 0;
     uint64_t through_solid = 0;
+    // False when the sampling stopped at a limit (snags.h) after
+    // lines_sampled lines of corner points.
+    bool complete = true;
+    int32_t lines_sampled = 0;
     std::vector<Region> refused;
     std::vector<Region> through;
     // Every snag's corner point, for the preview.
