@@ -16,6 +16,7 @@
 #include "editor_state.h"
 #include "fill_tiles.h"
 #include "fixtures/common/crowded_rooms.h"
+#include "fixtures/common/sample_rooms.h"
 #include "frame_window.h"
 #include "graphic_functions.h"
 #include "round_robin.h"
@@ -64,7 +65,7 @@ void use_room(const Room& room, EditorState* editor) {
 
 bool make_rooms() {
     static Room room;
-    if (!bench::load_room_file("resources/level1", &room)) {
+    if (!sample_rooms::load_room_file("resources/level1", &room)) {
         std::fprintf(stderr, "resources/level1 cannot be read (run from the repository root)\n");
         return false;
     }

@@ -152,16 +152,18 @@ void set_step(int k, SampledPath* path) {
 }
 
 // The walk's answer on the path, as the game asks it.
-bool walk_path(const Triangle* terrain, const WalkVariants& walk, const SampledPath& path) {
+// The path's walk, its steps counted in `steps`.
+bool walk_path(const Triangle* terrain, const WalkVariants& walk, const SampledPath& path,
+               WalkSteps& steps) {
     const uint32_t x = static_cast<uint32_t>(path.x);
     const uint32_t y = static_cast<uint32_t>(path.y);
     const uint32_t tx = static_cast<uint32_t>(path.x + path.dx);
     const uint32_t ty = static_cast<uint32_t>(path.y + path.dy);
     if (path.kind == PathKind::Move) {
         int32_t rows[1] = {static_cast<int32_t>(path.start_row)};
-        return walk.moving(terrain, x, y, tx, ty, rows, 0);
+        return walk.moving(terrain, x, y, tx, ty, rows, 0, steps);
     }
-    return walk.probe(terrain, x, y, tx, ty, static_cast<int32_t>(path.start_row));
+    return walk.probe(terrain, x, y, tx, ty, static_cast<int32_t>(path.start_row), steps);
 }
 
 void count_snag(bool free, uint64_t rows, SnagCounts* counts) {
@@ -241,9 +243,9 @@ class ClassSampler {
                 if (x + path.dx <= LEFT_MARGIN) {
                     continue;
                 }
-                const uint64_t before = walk_steps_taken();
-                const bool free = walk_path(terrain, walk, path);
-                report.counts.work += std::max<uint64_t>(1, walk_steps_taken() - before);
+                WalkSteps steps;
+                const bool free = walk_path(terrain, walk, path, steps);
+                report.counts.work += std::max<uint64_t>(1, steps.taken);
                 answers[id].free[k] = free;
                 const uint64_t rows = classes.rows_in(id);
                 (k < 8 ? report.counts.moves : report.counts.probes) += rows;
@@ -362,8 +364,10 @@ class ClassSampler {
 
 WalkVariants game_walk() {
     WalkVariants walk;
-    walk.moving = &place_free;
-    walk.probe = &place_free;
+    walk.moving = static_cast<bool (*)(const Triangle*, uint32_t, uint32_t, uint32_t, uint32_t,
+                                       int32_t*, int8_t, WalkSteps&)>(&place_free);
+    walk.probe = static_cast<bool (*)(const Triangle*, uint32_t, uint32_t, uint32_t, uint32_t,
+                                      int32_t, WalkSteps&)>(&place_free);
     return walk;
 }
 
@@ -406,9 +410,9 @@ SnagReport find_snags_on_every_path(const Triangle* terrain, uint32_t triangle_c
     report.counts.positions = sample_player_paths(
         terrain, triangle_count, room_width, room_height, [&](const SampledPath& path) {
             ++(path.kind == PathKind::Move ? report.counts.moves : report.counts.probes);
-            const uint64_t before = walk_steps_taken();
-            const bool free = walk_path(terrain, walk, path);
-            report.counts.work += std::max<uint64_t>(1, walk_steps_taken() - before);
+            WalkSteps steps;
+            const bool free = walk_path(terrain, walk, path, steps);
+            report.counts.work += std::max<uint64_t>(1, steps.taken);
             if (free != path.open) {
                 count_snag(free, 1, &report.counts);
                 report.snags.push_back({path, snag_kind(free)});

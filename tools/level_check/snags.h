@@ -7,6 +7,7 @@
 #pragma once
 
 #include "room.h"
+#include "terrain_functions.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,9 +18,10 @@ namespace level_check {
 // The walk under test; the game's own unless told otherwise.
 struct WalkVariants {
     // The moving walk that a one-pixel move of a corner takes.
-    bool (*moving)(const Triangle*, uint32_t, uint32_t, uint32_t, uint32_t, int32_t*, int8_t);
+    bool (*moving)(const Triangle*, uint32_t, uint32_t, uint32_t, uint32_t, int32_t*, int8_t,
+                   WalkSteps&);
     // The side-effect-free walk that a probe takes.
-    bool (*probe)(const Triangle*, uint32_t, uint32_t, uint32_t, uint32_t, int32_t);
+    bool (*probe)(const Triangle*, uint32_t, uint32_t, uint32_t, uint32_t, int32_t, WalkSteps&);
 };
 WalkVariants game_walk();
 
