@@ -72,7 +72,14 @@ one_line_status_2 "--reach without a level" "--reach needs the level" "$work/fla
 if grep -qa __asan_init "$checker"; then
     echo "skipped: out of memory in the search (the checker is built with AddressSanitizer)"
 else
-    (ulimit -v 200000 && exec timeout 120 "$checker" "$work/flat" --level 1 --reach) \
+    # Under an address-space limit the search stops itself at half of it.
+    (ulimit -v 400000 && exec timeout 120 "$checker" "$work/flat" --level 1 --reach) \
+        >"$work/out" 2>"$work/err"
+    status=$?
+    check "a search under an address-space limit stops at its memory limit: status 3 (status $status: $(head -c 200 "$work/err"))" \
+        "$([ "$status" -eq 3 ] && grep -q "^exit: .*search stopped at frame [0-9]* after [0-9]* states: the memory limit of 195 MB" "$work/out" && echo true || echo false)"
+    # Told it may take more than there is, it runs out: one line all the same.
+    (ulimit -v 400000 && exec timeout 120 "$checker" "$work/flat" --level 1 --reach --max-memory 100000) \
         >"$work/out" 2>"$work/err"
     status=$?
     check "out of memory in the search: status 2 (status $status) and one line ($(head -c 200 "$work/err"))" \

@@ -10,7 +10,7 @@
 
 namespace level_check {
 
-uint64_t resident_bytes() {
+uint64_t memory_in_use() {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
     if (statm == nullptr) {
         return 0;
@@ -18,7 +18,13 @@ uint64_t resident_bytes() {
     unsigned long long size = 0, resident = 0;
     const int read = std::fscanf(statm, "%llu %llu", &size, &resident);
     std::fclose(statm);
-    return read == 2 ? resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+    if (read != 2) {
+        return 0;
+    }
+    rlimit space{};
+    const bool limited = getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY;
+    return (limited ? std::max(size, resident) : resident) *
+           static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -157,7 +158,8 @@ class Crew {
         }
     }
     int count() const { return size; }
-    // job(thread) on every thread, this one as thread 0.
+    // job(thread) on every thread, this one as thread 0. What a job throws
+    // (running out of memory, say) is thrown here once all have ended.
     void run(const std::function<void(int)>& job) {
         if (size == 1) {
             job(0);
@@ -170,9 +172,21 @@ class Crew {
             ++round;
         }
         wake.notify_all();
-        job(0);
+        std::exception_ptr own;
+        try {
+            job(0);
+        } catch (...) {
+            own = std::current_exception();
+        }
         std::unique_lock<std::mutex> lock(mutex);
         done.wait(lock, [this] { return busy == 0; });
+        if (own == nullptr) {
+            own = failure;
+        }
+        failure = nullptr;
+        if (own != nullptr) {
+            std::rethrow_exception(own);
+        }
     }
 
   private:
@@ -189,9 +203,17 @@ class Crew {
                 }
                 job = current;
             }
-            (*job)(index);
+            std::exception_ptr thrown;
+            try {
+                (*job)(index);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
             {
                 std::lock_guard<std::mutex> lock(mutex);
+                if (thrown != nullptr && failure == nullptr) {
+                    failure = thrown;
+                }
                 --busy;
             }
             done.notify_one();
@@ -204,6 +226,7 @@ class Crew {
     std::condition_variable done;
     const std::function<void(int)>* current = nullptr;
     int busy = 0;
+    std::exception_ptr failure;
     uint64_t round = 0;
     bool stopping = false;
 };
@@ -766,7 +789,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
             outcome.stopped_at_frame = frame;
             break;
         }
-        if (way.memory_limit != 0 && resident_bytes() > way.memory_limit) {
+        if (way.memory_limit != 0 && memory_in_use() > way.memory_limit) {
             outcome.complete = false;
             outcome.limit =
                 "the memory limit of " + std::to_string(way.memory_limit >> 20) + " MB";
