@@ -116,13 +116,23 @@ bool Player::on_ground(const Triangle* terrain) const {
     return !probe_free(terrain, CORNER_BOTTOM_RIGHT) || !probe_free(terrain, CORNER_BOTTOM_LEFT);
 }
 
-void Player::move(const uint8_t* keys, const Triangle* terrain, uint32_t triangle_count) {
+void Player::move(const uint8_t* keys, const Triangle* terrain, uint32_t triangle_count,
+                  Halves* halves) {
     walk_budget.start_frame(PLAYER_FRAME_WALK_STEPS);
     if (my_triangles[0] == -1) {
         set_my_triangles(terrain, triangle_count);
     }
+    // A free player never climbs off: that needs the hang sprite at the
+    // frame's start. So its sprite may follow its vertical move at once.
+    const bool kept =
+        halves != nullptr && !attacking && !hanging() && sprite_index != SPRITE_HANG;
     if (!attacking && !hanging()) {
         read_run_keys(keys);
+    }
+    if (kept) {
+        halves->across(*this, terrain);
+        halves->down(*this, terrain);
+        return;
     }
     if (!hanging()) {
         move_horizontally(terrain);
@@ -133,21 +143,6 @@ void Player::move(const uint8_t* keys, const Triangle* terrain, uint32_t triangl
     if (sprite_index == SPRITE_HANG && static_cast<int>(image_index) == PLAYER_CLIMB_OFF_FRAME) {
         climb_off(terrain);
     }
-    update_sprite(terrain);
-}
-
-bool Player::moves_freely() const {
-    return !hanging() && !attacking && sprite_index != SPRITE_HANG && my_triangles[0] != -1;
-}
-
-void Player::move_across(const Triangle* terrain) {
-    walk_budget.start_frame(PLAYER_FRAME_WALK_STEPS);
-    move_horizontally(terrain);
-}
-
-void Player::move_down(const Triangle* terrain) {
-    walk_budget.start_frame(PLAYER_FRAME_WALK_STEPS);
-    move_vertically(terrain);
     update_sprite(terrain);
 }
 

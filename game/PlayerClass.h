@@ -101,9 +101,30 @@ class Player {
     // A ground probe of corner 2 or 3 is not free.
     bool on_ground(const Triangle* terrain) const;
 
+    // Whoever keeps the halves of free players' frames (neither hanging nor
+    // swinging, not showing the hang sprite, corner rows known) and gives
+    // them back instead of working them out again: the level checker's
+    // search, which meets many players that agree on what one half reads.
+    // Across reads only what AcrossPart holds and changes nothing else; down
+    // (the vertical move, then the sprite) reads of the horizontal speed only
+    // whether it is 0, and changes it only to 0. Each is given the player as
+    // the frame has it so far, its walk budget included.
+    class Halves {
+      public:
+        // Leaves `player` as run_across would.
+        virtual void across(Player& player, const Triangle* terrain) = 0;
+        // Leaves `player` as run_down would.
+        virtual void down(Player& player, const Triangle* terrain) = 0;
+
+      protected:
+        ~Halves() = default;
+    };
+
     // One frame: input, horizontal and vertical motion, hanging, climb-off,
-    // then the sprite. `keys` is SDL's key-state array.
-    void move(const uint8_t* keys, const Triangle* terrain, uint32_t triangle_count);
+    // then the sprite. `keys` is SDL's key-state array. With `halves`, a
+    // free player's two halves come from there.
+    void move(const uint8_t* keys, const Triangle* terrain, uint32_t triangle_count,
+              Halves* halves = nullptr);
     // Starts a jump when standing: high while W is held, low otherwise.
     void jump(const uint8_t* keys, const Triangle* terrain);
     // Grabs or lets go of a ledge under either top corner.
@@ -127,19 +148,12 @@ class Player {
     void switch_weapons();
     void set_attacking(bool value);
 
-    // A frame of a free player (neither hanging nor swinging, not showing the
-    // hang sprite, corner rows known) is also these steps in order: steer,
-    // move across, move down, animate. Each half runs under a walk budget of
-    // its own, so the two give the whole frame exactly when together they
-    // take fewer steps than one frame's budget. Across reads only what
-    // AcrossPart holds and changes nothing else; down reads of the
-    // horizontal speed only whether it is 0, and changes it only to 0. The
-    // level checker's search leans on both to share each half between the
-    // many states that agree on what it reads.
-    bool moves_freely() const;
-    void steer_by(const uint8_t* keys) { read_run_keys(keys); }
-    void move_across(const Triangle* terrain);
-    void move_down(const Triangle* terrain);
+    // The halves of a free player's frame, for a Halves that works one out.
+    void run_across(const Triangle* terrain) { move_horizontally(terrain); }
+    void run_down(const Triangle* terrain) {
+        move_vertically(terrain);
+        update_sprite(terrain);
+    }
     struct AcrossPart {
         int x;
         int y;
@@ -152,7 +166,10 @@ class Player {
     };
     AcrossPart across_part() const;
     void set_across_part(const AcrossPart& part);
+    // A kept down half is worked out under a stand-in horizontal speed.
     void set_hspeed(double speed) { hspeed = speed; }
+    // A kept half's walk steps, counted as if it had run.
+    void spend_budget(uint64_t steps) { walk_budget.steps().taken += steps; }
     // Queries made after a frame find `steps` left of its budget.
     void leave_budget(uint64_t steps) { walk_budget.start_frame(steps); }
     uint64_t budget_left() const { return walk_budget.left(); }

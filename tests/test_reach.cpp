@@ -1,6 +1,8 @@
 // The playability search: small rooms that break one rule each are reported
 // for that reason at that place, and the routes it finds are real ones.
 #include "fixtures/game/hostile_rooms.h"
+#include "fixtures/game/player_harness.h"
+#include "frame_halves.h"
 #include "globals.h"
 #include "level_fixture.h"
 #include "playthrough.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -336,6 +339,131 @@ TEST(Snags, AWellMadeRoomHasNone) {
     EXPECT_GT(snags.probes, 0u);
     EXPECT_EQ(snags.refused_open, 0u);
     EXPECT_EQ(snags.through_solid, 0u);
+}
+
+// Free players met in random play of a room from both starts, each as its
+// frame's halves find it: steered, before the horizontal move.
+std::vector<Player> free_players_in_play(playthrough::Session& session,
+                                         const std::vector<uint8_t>& bytes) {
+    std::vector<Player> players;
+    std::mt19937 random(7);
+    {
+        for (uint32_t start = 0; start < 2; ++start) {
+            session.start_from(bytes.data(), bytes.size(), start);
+            for (int frame = 0; frame < 3000; ++frame) {
+                const unsigned roll = random();
+                session.hold('a', roll % 3 == 0);
+                session.hold('d', roll % 3 == 1);
+                session.hold('w', (roll >> 4) % 2 == 0);
+                if ((roll >> 8) % 9 == 0) {
+                    session.press("wsad"[(roll >> 12) % 4]);
+                }
+                Player steered = myplayer;
+                const bool free = !steered.get_hanging_l() && !steered.get_hanging_r() &&
+                                  !steered.get_attacking() &&
+                                  steered.get_sprite_index() != SPRITE_HANG &&
+                                  steered.get_my_triangle(0) != -1;
+                session.frame();
+                if (free) {
+                    steered.set_hspeed(steer(steered.get_hspeed(), roll % 3 == 1, roll % 3 == 0,
+                                             PLAYER_ACCELERATION, PLAYER_FRICTION,
+                                             PLAYER_MAX_SPEED));
+                    players.push_back(steered);
+                }
+            }
+        }
+    }
+    return players;
+}
+
+struct HalfOutcome {
+    int x, y;
+    double hspeed, vspeed;
+    int rows[4];
+    bool hanging_l, hanging_r, attacking, stands;
+    int sprite;
+    uint64_t steps;
+};
+
+HalfOutcome outcome_of(const Player& player, const Triangle* terrain) {
+    HalfOutcome o{player.get_x(), player.get_y(), player.get_hspeed(), player.get_vspeed(), {},
+                  player.get_hanging_l(), player.get_hanging_r(), player.get_attacking(),
+                  player.on_ground(terrain), player.get_sprite_index(), player.budget_taken()};
+    for (int corner = 0; corner < 4; ++corner) {
+        o.rows[corner] = player.get_my_triangle(corner);
+    }
+    return o;
+}
+
+void expect_same(const HalfOutcome& a, const HalfOutcome& b, bool whole_hspeed,
+                 const char* half) {
+    EXPECT_EQ(a.x, b.x) << half;
+    EXPECT_EQ(a.y, b.y) << half;
+    EXPECT_EQ(whole_hspeed ? a.hspeed : a.hspeed == 0, whole_hspeed ? b.hspeed : b.hspeed == 0)
+        << half;
+    EXPECT_EQ(a.vspeed, b.vspeed) << half;
+    EXPECT_EQ(std::vector<int>(a.rows, a.rows + 4), std::vector<int>(b.rows, b.rows + 4)) << half;
+    EXPECT_EQ(a.hanging_l, b.hanging_l) << half;
+    EXPECT_EQ(a.hanging_r, b.hanging_r) << half;
+    EXPECT_EQ(a.attacking, b.attacking) << half;
+    EXPECT_EQ(a.stands, b.stands) << half;
+    EXPECT_EQ(a.sprite, b.sprite) << half;
+    EXPECT_EQ(a.steps, b.steps) << half;
+}
+
+// The search keeps each half of a free player's frame under what the half
+// reads (FrameHalves' keys): two players that agree on a half's key but on
+// nothing else must come out of that half alike in everything the search's
+// states tell apart. A half that starts reading something its key leaves
+// out shows here.
+TEST(Reach, AKeptHalfReadsNothingItsKeyLeavesOut) {
+    static playthrough::Session session;
+    size_t tried = 0;
+    for (const char* level : {"resources/level0", "resources/level1"}) {
+        const std::vector<uint8_t> bytes = fixture::read_file(level);
+        ASSERT_FALSE(bytes.empty()) << "run from the repository root";
+        const std::vector<Player> players = free_players_in_play(session, bytes);
+        const Triangle* room = session.state().terrain;
+        for (const Player& player : players) {
+            ++tried;
+            Player across = player;
+            across.leave_budget(PLAYER_FRAME_WALK_STEPS);
+            Player other = across;
+            PlayerTestAccess::set_speeds(&other, across.get_hspeed(), across.get_vspeed() + 1.4);
+            PlayerTestAccess::set_image_index(&other, 3);
+            PlayerTestAccess::set_weapon(&other, 1 - across.get_weapon());
+            PlayerTestAccess::set_facing(&other, !across.get_facing());
+            other.set_animated(!across.get_animated());
+            ASSERT_EQ(level_check::FrameHalves::across_key(across),
+                      level_check::FrameHalves::across_key(other));
+            across.run_across(room);
+            other.run_across(room);
+            HalfOutcome a = outcome_of(across, room), b = outcome_of(other, room);
+            // Across leaves the vertical speed and the sprite as they were.
+            b.vspeed = a.vspeed;
+            b.sprite = a.sprite;
+            b.steps = a.steps = 0;
+            expect_same(a, b, true, "across");
+
+            Player down = across;
+            down.leave_budget(PLAYER_FRAME_WALK_STEPS);
+            Player twin = down;
+            const double h = down.get_hspeed();
+            PlayerTestAccess::set_speeds(&twin, h == 0 ? 0 : h + (h > 0 ? 1.3 : -1.3),
+                                         down.get_vspeed());
+            PlayerTestAccess::set_facing(&twin, !down.get_facing());
+            twin.set_animated(!down.get_animated());
+            ASSERT_EQ(level_check::FrameHalves::down_key(down),
+                      level_check::FrameHalves::down_key(twin));
+            down.run_down(room);
+            twin.run_down(room);
+            expect_same(outcome_of(down, room), outcome_of(twin, room), false, "down");
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+    EXPECT_GT(tried, 5000u);
 }
 
 // A search that reaches a limit stops there, says which, and keeps what it

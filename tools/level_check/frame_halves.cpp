@@ -38,13 +38,15 @@ uint64_t flag(bool value, int bit) {
 // and the animation frame (a free player never shows the hang sprite, and
 // nothing reads the frame of any other before setting it). The kept outcome
 // may so carry another state's facing or frame, as merged states do.
-std::array<uint64_t, 3> across_key(const Player& player) {
+} // namespace
+
+std::array<uint64_t, 3> FrameHalves::across_key(const Player& player) {
     const Player::AcrossPart part = player.across_part();
     return {place_word(part.x, part.y), bits_of(part.hspeed),
             rows_word(part.rows) | flag(part.hanging_l, 50) | flag(part.hanging_r, 51)};
 }
 
-std::array<uint64_t, 4> down_key(const Player& player) {
+std::array<uint64_t, 4> FrameHalves::down_key(const Player& player) {
     const Player::AcrossPart part = player.across_part();
     return {place_word(part.x, part.y), bits_of(player.get_vspeed()),
             rows_word(part.rows) | flag(part.hanging_l, 50) | flag(part.hanging_r, 51) |
@@ -55,85 +57,84 @@ std::array<uint64_t, 4> down_key(const Player& player) {
                 static_cast<uint64_t>(player.get_image_speed()) << 24};
 }
 
-} // namespace
 
 FrameHalves::FrameHalves(size_t bytes) {
     // The down halves are the larger: a whole player each.
-    across.reserve(bytes / 3 / sizeof(Across));
-    down.reserve(bytes * 2 / 3 / sizeof(Down));
+    across_memo.reserve(bytes / 3 / sizeof(Across));
+    down_memo.reserve(bytes * 2 / 3 / sizeof(Down));
 }
 
-void FrameHalves::frames(const Player* const from[], const uint8_t* const keys[], int count,
-                         const Triangle* terrain, Player* const out[], bool standing[],
-                         uint64_t left[], bool done[]) {
-    std::array<uint64_t, 3> across_at[MOST_FRAMES];
-    uint64_t across_hash[MOST_FRAMES];
-    for (int i = 0; i < count; ++i) {
-        moved[i] = *from[i];
-        moved[i].steer_by(keys[i]);
-        across_at[i] = across_key(moved[i]);
-        across_hash[i] = across.hash_of(across_at[i]);
-        across.prefetch_slot(across_hash[i]);
-    }
-    for (int i = 0; i < count; ++i) {
-        across.prefetch_entry(across_hash[i]);
-    }
-    Across across_half[MOST_FRAMES];
-    for (int i = 0; i < count; ++i) {
-        const Across* kept = across.find(across_at[i], across_hash[i]);
-        if (kept == nullptr) {
-            Player alone = moved[i];
-            alone.move_across(terrain);
-            kept = &across.add(across_at[i], across_hash[i],
-                               {alone.across_part(), static_cast<uint32_t>(alone.budget_taken())});
-        }
-        across_half[i] = *kept;
-    }
+void FrameHalves::prefetch(const Player& from, double steered) const {
+    Player steered_player = from;
+    steered_player.set_hspeed(steered);
+    across_memo.prefetch_slot(Memo<3, Across>::hash_of(across_key(steered_player)));
+}
 
-    std::array<uint64_t, 4> down_at[MOST_FRAMES];
-    uint64_t down_hash[MOST_FRAMES];
-    for (int i = 0; i < count; ++i) {
-        moved[i].set_across_part(across_half[i].part);
-        down_at[i] = down_key(moved[i]);
-        down_hash[i] = down.hash_of(down_at[i]);
-        down.prefetch_slot(down_hash[i]);
+void FrameHalves::across(Player& player, const Triangle* terrain) {
+    const std::array<uint64_t, 3> key = across_key(player);
+    const uint64_t h = Memo<3, Across>::hash_of(key);
+    const Across* kept = across_memo.find(key, h);
+    if (kept == nullptr) {
+        // The half begins the frame's walks: alone it meets the same budget.
+        Player alone = player;
+        const uint64_t before = alone.budget_taken();
+        alone.run_across(terrain);
+        kept = &across_memo.add(key, h, {alone.across_part(),
+                                         static_cast<uint32_t>(alone.budget_taken() - before)});
     }
-    for (int i = 0; i < count; ++i) {
-        down.prefetch_entry(down_hash[i]);
+    player.set_across_part(kept->part);
+    player.spend_budget(kept->steps);
+}
+
+void FrameHalves::down(Player& player, const Triangle* terrain) {
+    last = nullptr;
+    const std::array<uint64_t, 4> key = down_key(player);
+    const uint64_t h = Memo<4, Down>::hash_of(key);
+    const double speed = player.get_hspeed();
+    const Down* kept = down_memo.find(key, h);
+    if (kept == nullptr) {
+        Down half;
+        half.speed_in = speed != 0 ? 1.0 : 0.0;
+        half.moved = player;
+        half.moved.set_hspeed(half.speed_in);
+        half.moved.leave_budget(PLAYER_FRAME_WALK_STEPS);
+        half.moved.run_down(terrain);
+        const uint64_t after = half.moved.budget_taken();
+        half.standing = !half.moved.get_hanging_l() && !half.moved.get_hanging_r() &&
+                        half.moved.on_ground(terrain);
+        half.steps = static_cast<uint32_t>(after);
+        half.ground_steps = static_cast<uint32_t>(half.moved.budget_taken() - after);
+        kept = &down_memo.add(key, h, half);
     }
-    for (int i = 0; i < count; ++i) {
-        const double speed = moved[i].get_hspeed();
-        const Down* kept = down.find(down_at[i], down_hash[i]);
-        if (kept == nullptr) {
-            Down half;
-            half.speed_in = speed != 0 ? 1.0 : 0.0;
-            half.moved = moved[i];
-            half.moved.set_hspeed(half.speed_in);
-            half.moved.move_down(terrain);
-            half.moved.animate();
-            const uint64_t after = half.moved.budget_taken();
-            half.standing = !half.moved.get_hanging_l() && !half.moved.get_hanging_r() &&
-                            half.moved.on_ground(terrain);
-            half.steps = static_cast<uint32_t>(after);
-            half.ground_steps = static_cast<uint32_t>(half.moved.budget_taken() - after);
-            kept = &down.add(down_at[i], down_hash[i], half);
-        }
-        // Apart, each half had a whole budget; together they would have
-        // shared one, and the ground test after the frame takes from what is
-        // left.
-        const uint64_t spent =
-            static_cast<uint64_t>(across_half[i].steps) + kept->steps + kept->ground_steps;
-        done[i] = spent < PLAYER_FRAME_WALK_STEPS;
-        if (!done[i]) {
-            ++too_long;
-            continue;
-        }
-        *out[i] = kept->moved;
-        out[i]->set_hspeed(kept->moved.get_hspeed() == kept->speed_in ? speed
-                                                                      : kept->moved.get_hspeed());
-        left[i] = PLAYER_FRAME_WALK_STEPS - spent;
-        standing[i] = kept->standing;
+    // Alone, the half had a whole budget; in the frame it has what the
+    // across half left. Where that could have cut it short it runs here.
+    const uint64_t taken = player.budget_taken();
+    if (taken + kept->steps >= PLAYER_FRAME_WALK_STEPS) {
+        ++too_long;
+        player.run_down(terrain);
+        return;
     }
+    const uint64_t frame_steps = taken + kept->steps;
+    player = kept->moved;
+    player.set_hspeed(kept->moved.get_hspeed() == kept->speed_in ? speed
+                                                                   : kept->moved.get_hspeed());
+    player.leave_budget(PLAYER_FRAME_WALK_STEPS);
+    player.spend_budget(frame_steps);
+    last = &player;
+    last_taken = frame_steps;
+    last_ground_steps = kept->ground_steps;
+    last_standing = kept->standing;
+}
+
+bool FrameHalves::standing(Player& player, bool* stands) {
+    if (last != &player || player.budget_taken() != last_taken ||
+        last_taken + last_ground_steps >= PLAYER_FRAME_WALK_STEPS) {
+        return false;
+    }
+    player.spend_budget(last_ground_steps);
+    *stands = last_standing;
+    last = nullptr;
+    return true;
 }
 
 } // namespace level_check

@@ -1,6 +1,6 @@
-// The player's frames for the playability search, shared between states. A
-// free player's frame is the game's own two halves (see Player::move_across
-// and move_down): across reads the position, the steered horizontal speed
+// The player's frames for the playability search, shared between states.
+// The game's frame (Player::move) hands a free player's two halves to a
+// Player::Halves: across reads the position, the steered horizontal speed
 // and the corner rows, never the vertical speed; down reads everything but
 // the horizontal speed's value. Of the states the search meets, many agree
 // on what one half reads, so each half's outcome is kept under what it reads
@@ -129,31 +129,33 @@ template <size_t N, typename Value> class Memo {
     size_t added = 0;
 };
 
-class FrameHalves {
+class FrameHalves final : public Player::Halves {
   public:
     // Keeps at most about `bytes` of halves.
     explicit FrameHalves(size_t bytes = size_t{256} << 20);
 
-    // The most frames worked out together.
-    static constexpr int MOST_FRAMES = 32;
+    void across(Player& player, const Triangle* terrain) override;
+    void down(Player& player, const Triangle* terrain) override;
 
-    // Frames of from[i], which moves freely, under keys[i], for each i below
-    // `count`, worked out together so that their memory reads overlap. For
-    // each, done[i] tells whether out[i] and standing[i] hold the player one
-    // frame on and whether it then stands, exactly as the game's whole frame
-    // (move, then animate) and on_ground would leave them, and left[i] the
-    // walk steps the frame's budget then has left (give them back with
-    // leave_budget before querying on); it is false for a frame whose halves
-    // take too many walk steps to be run apart: run that one whole.
-    void frames(const Player* const from[], const uint8_t* const keys[], int count,
-                const Triangle* terrain, Player* const out[], bool standing[], uint64_t left[],
-                bool done[]);
+    // After a frame whose down half came from here: whether the player
+    // stands, as on_ground would tell, with the test's walk steps counted;
+    // false when that is not known here (ask on_ground).
+    bool standing(Player& player, bool* stands);
+
+    // Reads ahead for the frame of `from` under held run keys that give it
+    // the horizontal speed `steered`.
+    void prefetch(const Player& from, double steered) const;
 
     // Halves worked out.
-    size_t across_count() const { return across.size(); }
-    size_t down_count() const { return down.size(); }
-    // Frames that frames() left to be run whole.
+    size_t across_count() const { return across_memo.size(); }
+    size_t down_count() const { return down_memo.size(); }
+    // Frames whose halves took too many walk steps together to be kept
+    // apart: their down half ran in the frame itself.
     size_t too_long_count() const { return too_long; }
+
+    // What each half's outcome is kept under.
+    static std::array<uint64_t, 3> across_key(const Player& player);
+    static std::array<uint64_t, 4> down_key(const Player& player);
 
   private:
     struct Across {
@@ -170,11 +172,15 @@ class FrameHalves {
         uint32_t ground_steps;
         bool standing;
     };
-    // The frames under way, kept here so that a call builds no players.
-    Player moved[MOST_FRAMES];
-    Memo<3, Across> across;
-    Memo<4, Down> down;
+    Memo<3, Across> across_memo;
+    Memo<4, Down> down_memo;
     size_t too_long = 0;
+    // The last down half given back, for standing(): the steps the frame had
+    // taken with it.
+    const Player* last = nullptr;
+    uint64_t last_taken = 0;
+    uint32_t last_ground_steps = 0;
+    bool last_standing = false;
 };
 
 } // namespace level_check

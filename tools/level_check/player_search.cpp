@@ -344,14 +344,12 @@ struct Worker {
     struct Frame {
         int state;
         int held;
-        bool done;
         bool standing;
-        uint64_t left;
     };
     static constexpr int GROUP = 8;
     static constexpr int GROUP_FRAMES = GROUP * HELD_CHOICES;
-    static_assert(GROUP_FRAMES <= FrameHalves::MOST_FRAMES, "a group's frames fit one call");
     Frame frames[GROUP_FRAMES];
+    double speeds_of[GROUP_FRAMES];
     Player moved[GROUP_FRAMES];
 
     // The moves of the state being expanded, to keep each once.
@@ -415,45 +413,29 @@ struct Worker {
                                            PLAYER_ACCELERATION, PLAYER_FRICTION, PLAYER_MAX_SPEED);
                 if (way->held_keys == HeldKeys::EveryCombination ||
                     std::find(speeds, speeds + held, speeds[held]) == speeds + held) {
-                    frames[frame_count++] = {s, held, false, false, 0};
+                    speeds_of[frame_count] = speeds[held];
+                    frames[frame_count++] = {s, held, false};
                 }
             }
         }
         frames_start[count] = frame_count;
 
+        // The game's own frame, its free halves kept; what the frames read
+        // first is asked for before any of them runs.
         if (halves != nullptr) {
-            const Player* free_from[GROUP_FRAMES];
-            const uint8_t* keys[GROUP_FRAMES];
-            Player* free_moved[GROUP_FRAMES];
-            int free_frame[GROUP_FRAMES];
-            int free_count = 0;
             for (int f = 0; f < frame_count; ++f) {
-                if (from[frames[f].state].moves_freely()) {
-                    free_from[free_count] = &from[frames[f].state];
-                    keys[free_count] = KEY_STATES.keys[frames[f].held][0];
-                    free_moved[free_count] = &moved[f];
-                    free_frame[free_count++] = f;
-                }
-            }
-            bool standing[GROUP_FRAMES];
-            uint64_t left[GROUP_FRAMES];
-            bool done[GROUP_FRAMES];
-            halves->frames(free_from, keys, free_count, terrain, free_moved, standing, left, done);
-            for (int i = 0; i < free_count; ++i) {
-                Frame& frame = frames[free_frame[i]];
-                frame.done = done[i];
-                frame.standing = standing[i];
-                frame.left = left[i];
+                halves->prefetch(from[frames[f].state], speeds_of[f]);
             }
         }
         for (int f = 0; f < frame_count; ++f) {
             Frame& frame = frames[f];
-            if (!frame.done) {
-                moved[f] = from[frame.state];
-                moved[f].move(KEY_STATES.keys[frame.held][0], terrain, triangle_count);
-                moved[f].animate();
-                frame.standing = !hanging(moved[f]) && moved[f].on_ground(terrain);
-                frame.left = moved[f].budget_left();
+            moved[f] = from[frame.state];
+            moved[f].move(KEY_STATES.keys[frame.held][0], terrain, triangle_count, halves);
+            moved[f].animate();
+            if (hanging(moved[f])) {
+                frame.standing = false;
+            } else if (halves == nullptr || !halves->standing(moved[f], &frame.standing)) {
+                frame.standing = moved[f].on_ground(terrain);
             }
         }
         for (int s = 0; s < count; ++s) {
@@ -461,7 +443,6 @@ struct Worker {
             const size_t moves_before = out->moves.size();
             for (int f = frames_start[s]; f < frames_start[s + 1]; ++f) {
                 const Frame& frame = frames[f];
-                moved[f].leave_budget(frame.left);
                 add(moved[f],
                     hanging(moved[f]) ? HOW_HANGING
                     : frame.standing  ? HOW_STANDING
@@ -1012,12 +993,10 @@ FoundRoute route_to(const PlayerGraph& graph, size_t goal, const Triangle* terra
             moved.move(KEY_STATES.keys[held][0], terrain, triangle_count);
             moved.animate();
             const bool standing = !hanging(moved) && moved.on_ground(terrain);
-            const uint64_t left = moved.budget_left();
             uint8_t presses[9] = {PRESS_NONE};
             const int press_count = 1 + presses_for(moved, standing, presses + 1);
             for (int p = 0; p < press_count && !found; ++p) {
                 Player pressed = moved;
-                pressed.leave_budget(left);
                 const PressText& text = PRESS_TEXT[presses[p]];
                 for (const char* key = text.keys; *key != '\0'; ++key) {
                     press_key(pressed, terrain, KEY_STATES.keys[held][text.w_held],
