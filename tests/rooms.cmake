@@ -65,3 +65,11 @@ set_tests_properties(level_check_snags_crowded_rooms PROPERTIES TIMEOUT 120)
 add_unit_test(test_walk_mend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_walk_mend.cpp
   LIBS level_checker)
+# The shipped world: each room from every arrival the other's exit can
+# produce, level 1 from the game's start too.
+add_test(NAME level_check_world
+         COMMAND $<TARGET_FILE:level_check> --world resources
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(level_check_world PROPERTIES
+  LABELS slow TIMEOUT 1800
+  FAIL_REGULAR_EXPRESSION "can be stranded|soft-locks: [1-9]|exit: unreachable|exit: unknown|search stopped|nothing arrives")

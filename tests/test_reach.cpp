@@ -108,6 +108,35 @@ TEST(Reach, AnOpenCorridorIsPlayableAndItsRouteReplays) {
     EXPECT_FALSE(reach.reached.at(150, 100)) << "rock";
 }
 
+// A room entered through another's exit keeps the speeds the player had
+// there: the search starts from such arrivals, placed at the room's start,
+// and hands on the players its own exit lets go, with where they go.
+TEST(Reach, ArrivalsStartAtTheRoomsStartWithTheirOwnSpeeds) {
+    const std::vector<uint8_t> bytes =
+        built(std::string(POCKET) + "  200 180   200 236   0 236\nend\nexit 70 213\n");
+    std::vector<std::pair<uint32_t, Player>> leaving;
+    const ReachResult from_start = level_check::search_arrivals(
+        bytes.data(), bytes.size(), 1, true, {}, level_check::ReachProgress(),
+        level_check::SearchWay(), &leaving);
+    ASSERT_TRUE(from_start.exit_reachable);
+    ASSERT_FALSE(leaving.empty());
+    for (const auto& exit : leaving) {
+        EXPECT_EQ(exit.first, 0u) << "the west side leads to level 0";
+        EXPECT_LT(exit.second.get_hspeed(), 0) << "walking out west";
+    }
+    Player arrival;
+    arrival.set_xy(600, 300);
+    PlayerTestAccess::set_speeds(&arrival, 3.0, 2.0);
+    const ReachResult arrived = level_check::search_arrivals(
+        bytes.data(), bytes.size(), 1, false, {arrival}, level_check::ReachProgress(),
+        level_check::SearchWay(), nullptr);
+    ASSERT_TRUE(arrived.exit_reachable);
+    ASSERT_FALSE(arrived.route_positions.empty());
+    EXPECT_EQ(arrived.route_positions[0], std::make_pair(20, 180)) << "placed at the start";
+    EXPECT_NE(arrived.states, from_start.states) << "falling and running east from the start";
+    EXPECT_NE(arrived.exit_frames, from_start.exit_frames);
+}
+
 TEST(Reach, AnExitBehindAWallTooHighToJumpIsUnreachable) {
     // A chamber with a 120-pixel wall on its east side: a high jump rises 72.
     const std::string room = high_wall_room();

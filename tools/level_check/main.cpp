@@ -21,10 +21,13 @@
 // before a search starts.
 #include "level_check.h"
 #include "level_file.h"
+#include "level_reader.h"
+#include "player_search.h"
 #include "reach.h"
 #include "reach_preview.h"
 #include "tga_image.h"
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +36,7 @@
 #include <exception>
 #include <map>
 #include <new>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -76,7 +80,7 @@ int usage(const std::string& reason) {
     std::fprintf(stderr,
                  "level_check: %s; usage: level_check FILE [--level 0|1] [--preview OUT.png] "
                  "[--resources DIR] [--reach [--script OUT.play] [--jobs N] [--max-memory MB] "
-                 "[--max-states N] [--lattice | --exact]] [--snags]\n",
+                 "[--max-states N] [--lattice | --exact]] [--snags] | --world FOLDER\n",
                  reason.c_str());
     return STATUS_UNREADABLE;
 }
@@ -97,6 +101,8 @@ struct Options {
     bool snags_wanted = false;
     uint32_t level_index = level_check::LEVEL_UNKNOWN;
     level_check::SearchWay way;
+    // --world: the folder holding level0 and level1.
+    std::string world;
 };
 
 // The command line into *options; a status other than STATUS_PASSED (its line
@@ -108,7 +114,7 @@ int parse_options(int argc, char** argv, Options* options) {
         const bool takes_value = argument == "--level" || argument == "--preview" ||
                                  argument == "--resources" || argument == "--script" ||
                                  argument == "--jobs" || argument == "--max-memory" ||
-                                 argument == "--max-states";
+                                 argument == "--max-states" || argument == "--world";
         if (takes_value && i + 1 >= argc) {
             return usage(argument + " needs a value");
         }
@@ -138,6 +144,8 @@ int parse_options(int argc, char** argv, Options* options) {
             } else {
                 options->way.state_limit = static_cast<size_t>(value);
             }
+        } else if (argument == "--world") {
+            options->world = argv[++i];
         } else if (argument == "--lattice") {
             options->way.key = level_check::SpeedKey::Lattice;
         } else if (argument == "--exact") {
@@ -153,6 +161,13 @@ int parse_options(int argc, char** argv, Options* options) {
         } else {
             return usage("one level file at a time, not also " + argument);
         }
+    }
+    if (!options->world.empty()) {
+        if (!options->file_path.empty() || options->reach_wanted || options->snags_wanted ||
+            !options->preview_path.empty() || !options->script_path.empty()) {
+            return usage("--world checks the folder's two levels and takes no other file or check");
+        }
+        return STATUS_PASSED;
     }
     if (options->file_path.empty()) {
         return usage("no level file given");
@@ -403,13 +418,106 @@ int check_file(const Options& options) {
 
 } // namespace
 
+// The arrival's state, but for what its new room sets afresh: its place and
+// the corner rows found there.
+std::array<uint64_t, 5> arrival_key(const Player& player, level_check::SpeedKey key) {
+    int bit = 0;
+    const level_check::EntryKey entry = level_check::entry_key_of(player, key, &bit);
+    return {entry.words[0] >> 32, entry.words[2], entry.words[3], static_cast<uint64_t>(bit), 0};
+}
+
+// Both rooms of a folder, each searched from every arrival the other's exit
+// can produce (level 1 from the game's start as well), until no new arrival
+// appears.
+int check_world(const Options& options) {
+    std::vector<uint8_t> rooms[LEVEL_COUNT];
+    bool broken = false;
+    for (uint32_t level = 0; level < LEVEL_COUNT; ++level) {
+        const std::string path = options.world + "/level" + std::to_string(level);
+        uint64_t file_size = 0;
+        const FileOutcome read = level_check::read_level_file(path, &rooms[level], &file_size);
+        if (read != FILE_DONE) {
+            return file_failure(path, "read", read);
+        }
+        const level_check::Report report =
+            file_size > MAX_LEVEL_FILE_BYTES
+                ? level_check::check_oversized_level(file_size)
+                : level_check::check_level(rooms[level].data(), rooms[level].size(), level);
+        print_findings(report);
+        std::printf("%s: %zu errors, %zu warnings\n", path.c_str(), report.errors(),
+                    report.warnings());
+        broken = broken || report.errors() != 0;
+    }
+    std::fflush(stdout);
+    if (broken) {
+        return STATUS_CHECK_FAILED;
+    }
+    std::vector<Player> arrivals[LEVEL_COUNT];
+    std::set<std::array<uint64_t, 5>> seen[LEVEL_COUNT];
+    bool waiting[LEVEL_COUNT] = {false, true};
+    level_check::ReachResult found[LEVEL_COUNT];
+    bool searched[LEVEL_COUNT] = {};
+    std::vector<std::pair<uint32_t, Player>> leaving;
+    for (bool more = true; more;) {
+        more = false;
+        for (const uint32_t level : {1u, 0u}) {
+            if (!waiting[level]) {
+                continue;
+            }
+            waiting[level] = false;
+            more = true;
+            ProgressLine progress;
+            found[level] = level_check::search_arrivals(
+                rooms[level].data(), rooms[level].size(), level, level == 1, arrivals[level],
+                [&](uint32_t frame, size_t states) {
+                    progress.update(level == 0 ? "level 0" : "level 1", frame, states);
+                },
+                options.way, &leaving);
+            progress.clear();
+            searched[level] = true;
+            if (!found[level].complete) {
+                more = false;
+                break;
+            }
+            for (const auto& exit : leaving) {
+                if (exit.first < LEVEL_COUNT &&
+                    seen[exit.first].insert(arrival_key(exit.second, options.way.key)).second) {
+                    arrivals[exit.first].push_back(exit.second);
+                    waiting[exit.first] = true;
+                }
+            }
+        }
+    }
+    bool playable = true;
+    bool known = true;
+    for (uint32_t level = 0; level < LEVEL_COUNT; ++level) {
+        std::printf("level %u: %s%zu arrivals\n", level, level == 1 ? "the start and " : "",
+                    arrivals[level].size());
+        if (!searched[level]) {
+            std::printf("error: nothing arrives in level %u\n", level);
+            playable = false;
+            continue;
+        }
+        const Verdict verdict = print_reach(found[level]);
+        playable = playable && verdict != Verdict::Failed;
+        known = known && verdict != Verdict::Unknown;
+    }
+    if (!playable) {
+        return STATUS_CHECK_FAILED;
+    }
+    return known ? STATUS_PASSED : STATUS_SEARCH_STOPPED;
+}
+
 // Nothing escapes as an exception: running out of memory, or any other
 // failure, is one line naming the file.
 int main(int argc, char** argv) {
     Options options;
     try {
         const int wrong = parse_options(argc, argv, &options);
-        return wrong != STATUS_PASSED ? wrong : check_file(options);
+        if (wrong != STATUS_PASSED) {
+            return wrong;
+        }
+        return options.world.empty() ? check_file(options) : check_world(options);
     } catch (const std::bad_alloc&) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s: cannot be checked: out of memory\n",

@@ -741,6 +741,9 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         for (const auto& state : order) {
             graph->id.push_back(state.second->state);
             graph->how_goal.push_back(state.second->how_goal);
+            if (state.second->how_goal >> 2 != 0) {
+                graph->leaving.push_back(state.second->player);
+            }
             next.push_back(state.second->player);
             next_how_goal.push_back(state.second->how_goal);
         }

@@ -64,6 +64,8 @@ struct PlayerGraph {
     size_t expanded = 0;
     // The starts, in list order (frame 0).
     std::vector<Player> starts;
+    // The states with a goal, as players, in list order.
+    std::vector<Player> leaving;
 
     size_t states() const { return id.size(); }
     int32_t x(size_t state) const;

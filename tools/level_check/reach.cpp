@@ -5,6 +5,7 @@
 
 #include "game_loop.h"
 #include "globals.h"
+#include "level_objects.h"
 #include "level_reader.h"
 #include "snags.h"
 #include "terrain_functions.h"
@@ -494,12 +495,30 @@ void search_dog(const Mask& player_reach, const Mask& open, ReachResult* result)
 
 ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
                          const ReachProgress& progress, const SearchWay& way) {
+    return search_arrivals(data, size, level_index, true, {}, progress, way, nullptr);
+}
+
+ReachResult search_arrivals(const uint8_t* data, size_t size, uint32_t level_index,
+                            bool from_start, const std::vector<Player>& arrivals,
+                            const ReachProgress& progress, const SearchWay& way,
+                            std::vector<std::pair<uint32_t, Player>>* leaving) {
     ReachResult result;
     if (level_index >= LEVEL_COUNT || !load_room(data, size, level_index)) {
         return result;
     }
     result.loaded = true;
     const EnemyDog dog_at_start = myenemydog;
+    // Each arrival as the room change leaves it: at the room's start, its
+    // corner rows found afresh, everything else as it was.
+    std::vector<Player> starts;
+    if (from_start) {
+        starts.push_back(myplayer);
+    }
+    for (const Player& arrival : arrivals) {
+        myplayer = arrival;
+        place_player_at_start(level_index, game->terrain, game->triangle_count);
+        starts.push_back(myplayer);
+    }
     {
         PlayerGraph graph;
         SearchWay limited = way;
@@ -507,8 +526,16 @@ ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
             limited.memory_limit = default_memory_limit();
         }
         const PlayerSearchOutcome outcome =
-            search_player_states(game->terrain, game->triangle_count, mygotoroom, {myplayer},
+            search_player_states(game->terrain, game->triangle_count, mygotoroom, starts,
                                  limited, progress, &graph);
+        if (leaving != nullptr) {
+            leaving->clear();
+            for (const Player& player : graph.leaving) {
+                const int32_t level =
+                    mygotoroom.level_for(player.get_x(), player.get_y(), player.get_hspeed());
+                leaving->emplace_back(static_cast<uint32_t>(level), player);
+            }
+        }
         result.complete = outcome.complete;
         result.limit = outcome.limit;
         result.stopped_at_frame = outcome.stopped_at_frame;

@@ -4,6 +4,7 @@
 // level_check --reach and by the tests.
 #pragma once
 
+#include "PlayerClass.h"
 #include "playthrough.h"
 
 #include <cstddef>
@@ -135,6 +136,15 @@ struct SearchWay {
 ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
                          const ReachProgress& progress = ReachProgress(),
                          const SearchWay& way = SearchWay());
+
+// The same from arrivals: players as another room's exit left them (placed
+// at this room's start when the search begins), and the start too when
+// `from_start`. `leaving`, when given, receives every player in the frame
+// before an exit fires, with the level the exit leads to.
+ReachResult search_arrivals(const uint8_t* data, size_t size, uint32_t level_index,
+                            bool from_start, const std::vector<Player>& arrivals,
+                            const ReachProgress& progress, const SearchWay& way,
+                            std::vector<std::pair<uint32_t, Player>>* leaving);
 
 // Where the collision walk refuses a path that lies in the open space (the
 // player would snag on nothing or hang in mid-air) and where it lets one
