@@ -614,6 +614,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
     std::vector<uint8_t> current_how_goal;
     std::vector<Player> next;
     std::vector<uint8_t> next_how_goal;
+    std::vector<std::pair<uint64_t, const Candidate*>> order;
     size_t chunk_count = 1;
     bool first_frame = true;
     graph->frame_start.push_back(0);
@@ -726,26 +727,58 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
             });
             graph->expanded = graph->move_start.size() - 1;
         }
-        // The states new in this frame, by place, become the next frame's.
-        std::vector<std::pair<uint64_t, const Candidate*>> order;
-        for (const PartMerge& part : parts) {
-            for (const auto& at : part.fresh) {
-                const Candidate& candidate = chunks[at.first].candidates[at.second];
-                order.emplace_back(listing_word(candidate), &candidate);
-            }
+        // The states new in this frame, by place, become the next frame's:
+        // each part sorts its own, the sorted runs are merged pairwise.
+        std::vector<size_t> run_at(static_cast<size_t>(threads) + 1, 0);
+        for (int t = 0; t < threads; ++t) {
+            run_at[static_cast<size_t>(t) + 1] =
+                run_at[static_cast<size_t>(t)] + parts[static_cast<size_t>(t)].fresh.size();
         }
-        std::sort(order.begin(), order.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        next.clear();
-        next_how_goal.clear();
-        for (const auto& state : order) {
-            graph->id.push_back(state.second->state);
-            graph->how_goal.push_back(state.second->how_goal);
-            if (state.second->how_goal >> 2 != 0) {
-                graph->leaving.push_back(state.second->player);
+        order.resize(run_at.back());
+        const auto by_place = [](const std::pair<uint64_t, const Candidate*>& a,
+                                 const std::pair<uint64_t, const Candidate*>& b) {
+            return a.first < b.first;
+        };
+        crew.run([&](int t) {
+            auto* out = order.data() + run_at[static_cast<size_t>(t)];
+            for (const auto& at : parts[static_cast<size_t>(t)].fresh) {
+                const Candidate& candidate = chunks[at.first].candidates[at.second];
+                *out++ = {listing_word(candidate), &candidate};
             }
-            next.push_back(state.second->player);
-            next_how_goal.push_back(state.second->how_goal);
+            std::sort(order.data() + run_at[static_cast<size_t>(t)], out, by_place);
+        });
+        for (size_t width = 1; width < static_cast<size_t>(threads); width *= 2) {
+            crew.run([&](int t) {
+                const size_t first = static_cast<size_t>(t) * 2 * width;
+                if (first + width < static_cast<size_t>(threads)) {
+                    const size_t last = std::min(first + 2 * width, static_cast<size_t>(threads));
+                    std::inplace_merge(order.begin() + static_cast<ptrdiff_t>(run_at[first]),
+                                       order.begin() + static_cast<ptrdiff_t>(run_at[first + width]),
+                                       order.begin() + static_cast<ptrdiff_t>(run_at[last]),
+                                       by_place);
+                }
+            });
+        }
+        const size_t listed = graph->id.size();
+        graph->id.resize(listed + order.size());
+        graph->how_goal.resize(listed + order.size());
+        next.resize(order.size());
+        next_how_goal.resize(order.size());
+        crew.run([&](int t) {
+            const size_t from = order.size() * static_cast<size_t>(t) / static_cast<size_t>(threads);
+            const size_t to = order.size() * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+            for (size_t i = from; i < to; ++i) {
+                const Candidate& candidate = *order[i].second;
+                graph->id[listed + i] = candidate.state;
+                graph->how_goal[listed + i] = candidate.how_goal;
+                next[i] = candidate.player;
+                next_how_goal[i] = candidate.how_goal;
+            }
+        });
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (next_how_goal[i] >> 2 != 0) {
+                graph->leaving.push_back(next[i]);
+            }
         }
         if (first_frame) {
             graph->starts = next;
