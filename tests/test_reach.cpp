@@ -495,6 +495,35 @@ TEST(Reach, AKeptHalfReadsNothingItsKeyLeavesOut) {
     EXPECT_GT(tried, 5000u);
 }
 
+// The default grid merges speeds that differ; the lattice only those a
+// double's rounding tells apart. On these rooms both come to the same
+// verdicts. (The exact key, which merges nothing, takes the shaft room past
+// forty million states: sums of 0.2 and 0.15 drift apart.)
+TEST(Reach, TheGridAndTheLatticeGiveTheSameVerdictsHere) {
+    using level_check::SpeedKey;
+    const std::string rooms[] = {shaft_room("dog 100 223\n"), pit_room(), high_wall_room()};
+    for (const std::string& room : rooms) {
+        const std::vector<uint8_t> bytes = built(room);
+        ReachResult found[2];
+        for (const SpeedKey key : {SpeedKey::Grid, SpeedKey::Lattice}) {
+            level_check::SearchWay way;
+            way.key = key;
+            found[static_cast<int>(key)] = level_check::search_reach(
+                bytes.data(), bytes.size(), 1, level_check::ReachProgress(), way);
+        }
+        std::printf("states: grid %zu, lattice %zu\n", found[0].states, found[1].states);
+        {
+            const int key = 1;
+            ASSERT_TRUE(found[key].complete);
+            EXPECT_EQ(found[key].exit_reachable, found[0].exit_reachable);
+            EXPECT_EQ(found[key].exit_frames, found[0].exit_frames);
+            EXPECT_EQ(found[key].soft_locks.size(), found[0].soft_locks.size());
+            EXPECT_EQ(found[key].dog_strandings.size(), found[0].dog_strandings.size());
+            EXPECT_GE(found[key].states, found[0].states);
+        }
+    }
+}
+
 // A search that reaches a limit stops there, says which, and keeps what it
 // found; the states it never followed count as neither soft-locked nor able
 // to leave.
