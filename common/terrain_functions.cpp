@@ -13,8 +13,7 @@ constexpr uint32_t SMALL_COORDINATE = 1u << 29;
 // The x of 3 or less that place_free never reaches: the room's left margin.
 constexpr uint32_t LEFT_MARGIN = 3;
 
-template <typename Wide>
-bool area_test(const uint32_t* t, uint32_t px, uint32_t py) {
+template <typename Wide> bool area_test(const uint32_t* t, uint32_t px, uint32_t py) {
     const Wide x1 = t[0], y1 = t[1], x2 = t[2], y2 = t[3], x3 = t[4], y3 = t[5];
     const Wide x = px, y = py;
     auto magnitude = [](Wide v) { return v < 0 ? -v : v; };
@@ -46,14 +45,6 @@ double slope(uint32_t xa, uint32_t ya, uint32_t xb, uint32_t yb) {
            (static_cast<double>(xb) - static_cast<double>(xa));
 }
 
-void corner_position(int corner, int32_t x, int32_t y, int8_t w, int8_t h, int32_t* cx,
-                     int32_t* cy) {
-    const int32_t left = x - w / 2;
-    const int32_t top = y - h / 2;
-    *cx = (corner == 1 || corner == 2) ? left + w : left;
-    *cy = (corner >= 2) ? top + h : top;
-}
-
 enum class WalkKind { Probe, Moving, Sight };
 
 struct Point {
@@ -61,7 +52,9 @@ struct Point {
     uint32_t y;
 };
 
-Point vertex(const uint32_t* row, int v) { return {row[2 * v], row[2 * v + 1]}; }
+Point vertex(const uint32_t* row, int v) {
+    return {row[2 * v], row[2 * v + 1]};
+}
 
 // Direction of vertex v seen from s; at the vertex itself, the direction
 // pointing out of the triangle there.
@@ -311,8 +304,8 @@ bool is_side_of_triangle(const Triangle* terrain, uint32_t row, uint32_t ax, uin
     return is_vertex(ax, ay) && is_vertex(bx, by);
 }
 
-bool segment_collision(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, uint32_t x3,
-                       uint32_t y3, uint32_t x4, uint32_t y4, double* out_x, double* out_y) {
+bool segment_collision(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, uint32_t x3, uint32_t y3,
+                       uint32_t x4, uint32_t y4, double* out_x, double* out_y) {
     const bool first_vertical = x1 == x2;
     const bool second_vertical = x3 == x4;
     if (!first_vertical && !second_vertical) {
@@ -338,8 +331,9 @@ bool segment_collision(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, uint3
         if (!value_between(x1, x3, x4)) {
             return false;
         }
-        const double my = static_cast<double>(y3) +
-                          (static_cast<double>(x1) - static_cast<double>(x3)) * slope(x3, y3, x4, y4);
+        const double my =
+            static_cast<double>(y3) +
+            (static_cast<double>(x1) - static_cast<double>(x3)) * slope(x3, y3, x4, y4);
         *out_x = x1;
         *out_y = my;
         return truncated_between(my, y1, y2);
@@ -348,13 +342,22 @@ bool segment_collision(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, uint3
         if (!value_between(x3, x1, x2)) {
             return false;
         }
-        const double my = static_cast<double>(y1) +
-                          (static_cast<double>(x3) - static_cast<double>(x1)) * slope(x1, y1, x2, y2);
+        const double my =
+            static_cast<double>(y1) +
+            (static_cast<double>(x3) - static_cast<double>(x1)) * slope(x1, y1, x2, y2);
         *out_x = x3;
         *out_y = my;
         return truncated_between(my, y3, y4);
     }
     return false;
+}
+
+void box_corner(int corner, int32_t x, int32_t y, int32_t width, int32_t height, int32_t* corner_x,
+                int32_t* corner_y) {
+    const bool right = corner == CORNER_TOP_RIGHT || corner == CORNER_BOTTOM_RIGHT;
+    const bool bottom = corner == CORNER_BOTTOM_RIGHT || corner == CORNER_BOTTOM_LEFT;
+    *corner_x = x - width / 2 + (right ? width : 0);
+    *corner_y = y - height / 2 + (bottom ? height : 0);
 }
 
 void set_triangle(const Triangle* terrain, int32_t* out, int32_t x, int32_t y, uint32_t count) {
@@ -374,10 +377,10 @@ void set_triangle(const Triangle* terrain, int32_t* out, int32_t x, int32_t y, u
 
 void set_triangles(const Triangle* terrain, int32_t* out, int32_t x, int32_t y, int8_t w, int8_t h,
                    uint32_t count) {
-    for (int corner = 0; corner < 4; ++corner) {
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
         int32_t cx = 0;
         int32_t cy = 0;
-        corner_position(corner, x, y, w, h, &cx, &cy);
+        box_corner(corner, x, y, w, h, &cx, &cy);
         set_triangle(terrain, &out[corner], cx, cy, count);
     }
 }

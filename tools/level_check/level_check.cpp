@@ -1,7 +1,11 @@
 #include "level_check.h"
 
+#include "EnemyDogClass.h"
+#include "GoToRoomClass.h"
+#include "PlayerClass.h"
 #include "gmath.h"
 #include "level_file.h"
+#include "level_objects.h"
 #include "terrain_functions.h"
 
 #include <algorithm>
@@ -339,18 +343,16 @@ void check_tiles(Checker* checker) {
 // at a time, until a corner meets ground.
 bool lands_inside_room(const Checker& checker, int32_t x, int32_t y) {
     const Level& level = checker.level();
-    for (int32_t bottom = y + PLAYER_BOX_HEIGHT / 2;
-         bottom <= static_cast<int32_t>(level.room_height); ++y, ++bottom) {
+    for (int32_t bottom = y + PLAYER_HEIGHT / 2; bottom <= static_cast<int32_t>(level.room_height);
+         ++y, ++bottom) {
         int32_t rows[4];
-        set_triangles(checker.terrain, rows, x, y, PLAYER_BOX_WIDTH, PLAYER_BOX_HEIGHT,
+        set_triangles(checker.terrain, rows, x, y, PLAYER_WIDTH, PLAYER_HEIGHT,
                       checker.usable_count);
-        const int32_t left = x - PLAYER_BOX_WIDTH / 2, top = y - PLAYER_BOX_HEIGHT / 2;
-        const int32_t corner_x[4] = {left, left + PLAYER_BOX_WIDTH, left + PLAYER_BOX_WIDTH, left};
-        const int32_t corner_y[4] = {top, top, top + PLAYER_BOX_HEIGHT, top + PLAYER_BOX_HEIGHT};
-        for (int c = 0; c < 4; ++c) {
-            if (!place_free(checker.terrain, static_cast<uint32_t>(corner_x[c]),
-                            static_cast<uint32_t>(corner_y[c]), static_cast<uint32_t>(corner_x[c]),
-                            static_cast<uint32_t>(corner_y[c] + 1), rows[c])) {
+        for (int corner = 0; corner < BOX_CORNERS; ++corner) {
+            int32_t corner_x, corner_y;
+            box_corner(corner, x, y, PLAYER_WIDTH, PLAYER_HEIGHT, &corner_x, &corner_y);
+            if (!place_free(checker.terrain, as_room(corner_x), as_room(corner_y),
+                            as_room(corner_x), as_room(corner_y + 1), rows[corner])) {
                 return true;
             }
         }
@@ -371,10 +373,10 @@ const LevelObject* last_of_kind(const Level& level, uint32_t kind, size_t* count
 }
 
 void check_start(Checker* checker, uint32_t index, Severity severity) {
-    const int32_t x = START_X[index], y = START_Y[index];
+    const int32_t x = START_X[index], y = START_Y;
     const std::string where = "level " + std::to_string(index) + "'s start " +
                               point_text(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-    if (!checker->box_open(x, y, PLAYER_BOX_WIDTH, PLAYER_BOX_HEIGHT, true)) {
+    if (!checker->box_open(x, y, PLAYER_WIDTH, PLAYER_HEIGHT, true)) {
         checker->add(severity, Rule::StartNotOpen,
                      where + ": the player's 24 x 46 box there is not wholly in open space");
         return;
@@ -385,7 +387,7 @@ void check_start(Checker* checker, uint32_t index, Severity severity) {
     }
     size_t exits = 0;
     const LevelObject* exit = last_of_kind(checker->level(), OBJECT_GO_TO_ROOM, &exits);
-    if (exit != nullptr && gmath::point_distance(exit->x, exit->y, x, y) < EXIT_REACH) {
+    if (exit != nullptr && gmath::point_distance(exit->x, exit->y, x, y) < EXIT_RADIUS) {
         checker->add(severity, Rule::StartNearExit,
                      where +
                          " lies within the exit's reach: the player would be sent straight back");
@@ -417,8 +419,8 @@ void check_objects(Checker* checker) {
                      std::to_string(dogs) + " dogs; the game keeps only the last");
     }
     if (dog != nullptr &&
-        !checker->box_open(static_cast<int32_t>(dog->x), static_cast<int32_t>(dog->y),
-                           DOG_BOX_WIDTH, DOG_BOX_HEIGHT, false)) {
+        !checker->box_open(static_cast<int32_t>(dog->x), static_cast<int32_t>(dog->y), DOG_WIDTH,
+                           DOG_HEIGHT, false)) {
         checker->add(Severity::Error, Rule::DogNotOpen,
                      "the dog at " + point_text(dog->x, dog->y) +
                          ": its 32 x 26 box is not wholly in open space");
@@ -437,13 +439,13 @@ ExitReach reach_of(const Checker& checker, const LevelObject& exit) {
     const int32_t ex = static_cast<int32_t>(exit.x), ey = static_cast<int32_t>(exit.y);
     for (int32_t x = ex - 31; x <= ex + 31; ++x) {
         for (int32_t y = ey - 31; y <= ey + 31; ++y) {
-            const bool left_side = x <= EXIT_LEFT_UP_TO;
-            const bool right_side = x > EXIT_RIGHT_AFTER;
+            const bool left_side = x <= EXIT_LEFT_SIDE;
+            const bool right_side = x > EXIT_RIGHT_SIDE;
             if ((!left_side || reach.left) && (!right_side || reach.right)) {
                 continue;
             }
-            if (gmath::point_distance(ex, ey, x, y) >= EXIT_REACH ||
-                !checker.box_open(x, y, PLAYER_BOX_WIDTH, PLAYER_BOX_HEIGHT, true)) {
+            if (gmath::point_distance(ex, ey, x, y) >= EXIT_RADIUS ||
+                !checker.box_open(x, y, PLAYER_WIDTH, PLAYER_HEIGHT, true)) {
                 continue;
             }
             reach.left = reach.left || left_side;
@@ -467,7 +469,7 @@ void check_exit(Checker* checker, uint32_t level_index) {
     }
     const std::string where = "the exit at " + point_text(exit->x, exit->y);
     const double x = exit->x;
-    if (x - EXIT_REACH >= EXIT_LEFT_UP_TO && x + EXIT_REACH <= EXIT_RIGHT_AFTER + 1) {
+    if (x - EXIT_RADIUS >= EXIT_LEFT_SIDE && x + EXIT_RADIUS <= EXIT_RIGHT_SIDE + 1) {
         checker->add(Severity::Error, Rule::ExitNeverFires,
                      where + " can never fire: its reach lies wholly between x 100 and 600");
         return;

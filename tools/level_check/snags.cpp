@@ -1,5 +1,6 @@
 #include "snags.h"
 
+#include "PlayerClass.h"
 #include "exact_geometry.h"
 #include "level_check.h"
 #include "snag_index.h"
@@ -23,10 +24,7 @@ constexpr int32_t PROBE[2] = {0, REACH};
 
 // Where each corner sits relative to the box's centre.
 void corner_offset(int corner, int32_t* dx, int32_t* dy) {
-    const int32_t half_width = PLAYER_BOX_WIDTH / 2;
-    const int32_t half_height = PLAYER_BOX_HEIGHT / 2;
-    *dx = (corner == 1 || corner == 2) ? PLAYER_BOX_WIDTH - half_width : -half_width;
-    *dy = corner >= 2 ? PLAYER_BOX_HEIGHT - half_height : -half_height;
+    box_corner(corner, 0, 0, PLAYER_WIDTH, PLAYER_HEIGHT, dx, dy);
 }
 
 // For every pixel near the room, the rows whose closed triangle holds it.
@@ -110,7 +108,7 @@ bool path_open(const Triangle* terrain, uint32_t count, const RowRaster& raster,
 }
 
 template <typename Space> bool box_open(const Space& space, int32_t box_x, int32_t box_y) {
-    for (int corner = 0; corner < 4; ++corner) {
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
         int32_t dx, dy;
         corner_offset(corner, &dx, &dy);
         if (!space.open(box_x + dx, box_y + dy)) {
@@ -130,7 +128,7 @@ bool start_paths(const Space& space, int32_t x, int32_t y, SampledPath* path) {
     *path = {};
     path->x = x;
     path->y = y;
-    for (int corner = 0; corner < 4; ++corner) {
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
         int32_t dx, dy;
         corner_offset(corner, &dx, &dy);
         if (box_open(space, x - dx, y - dy)) {
@@ -207,7 +205,7 @@ class ClassSampler {
                     return std::move(report);
                 }
                 report.counts.positions +=
-                    box_open(index, x + PLAYER_BOX_WIDTH / 2, y + PLAYER_BOX_HEIGHT / 2);
+                    box_open(index, x + PLAYER_WIDTH / 2, y + PLAYER_HEIGHT / 2);
                 sample_point(x, y);
             }
         }
@@ -381,7 +379,7 @@ uint64_t sample_player_paths(const Triangle* terrain, uint32_t triangle_count, u
     for (int32_t y = 0; y <= height; ++y) {
         for (int32_t x = 0; x <= width; ++x) {
             // Counted once, at its top-left corner.
-            positions += box_open(raster, x + PLAYER_BOX_WIDTH / 2, y + PLAYER_BOX_HEIGHT / 2);
+            positions += box_open(raster, x + PLAYER_WIDTH / 2, y + PLAYER_HEIGHT / 2);
             SampledPath path;
             if (!start_paths(raster, x, y, &path)) {
                 continue;
