@@ -87,7 +87,7 @@ void draw_scene(GameState* state) {
     if (state->every_tile) {
         draw_every_tile(state->tiles, tileset);
     } else {
-        draw_tiles(&state->tile_layer, state->tiles, tileset);
+        draw_tiles(&state->tile_layer, state->tiles, tileset, state->camera.x, state->camera.y);
     }
 }
 

@@ -60,7 +60,7 @@ class GameTileLayer : public GlWindowTest {
         if (way == TileWay::EveryTile) {
             draw_every_tile(tiles, tileset);
         } else {
-            draw_tiles(layer.get(), tiles, tileset);
+            draw_tiles(layer.get(), tiles, tileset, camera.x, camera.y);
         }
         return read_window();
     }
