@@ -9,6 +9,7 @@
 #include "terrain_functions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -86,22 +87,29 @@ std::string point_text(uint32_t x, uint32_t y) {
     return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
+std::string size_text(uint32_t width, uint32_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
 void check_limits(Checker* checker) {
     const Level& level = checker->level();
     if (level.triangle_count == 0 || level.triangle_count > MAX_TRIANGLE_COUNT) {
         checker->add(Severity::Error, Rule::TriangleCountOutOfRange,
                      "triangle_count is " + std::to_string(level.triangle_count) +
-                         "; it must be 1..600 (at most 599 triangles)");
+                         "; it must be 1.." + std::to_string(MAX_TRIANGLE_COUNT) + " (at most " +
+                         std::to_string(MAX_TRIANGLE_COUNT - 1) + " triangles)");
     }
     if (level.room_width > MAX_ROOM_WIDTH || level.room_height > MAX_ROOM_HEIGHT) {
         checker->add(Severity::Error, Rule::RoomTooLarge,
                      "the room is " + std::to_string(level.room_width) + " x " +
-                         std::to_string(level.room_height) + "; at most 1280 x 960 fits the tiles");
+                         std::to_string(level.room_height) + "; at most " +
+                         size_text(MAX_ROOM_WIDTH, MAX_ROOM_HEIGHT) + " fits the tiles");
     }
     if (level.room_width < MIN_ROOM_WIDTH || level.room_height < MIN_ROOM_HEIGHT) {
         checker->add(Severity::Error, Rule::RoomTooSmall,
                      "the room is " + std::to_string(level.room_width) + " x " +
-                         std::to_string(level.room_height) + "; the view needs at least 640 x 480");
+                         std::to_string(level.room_height) + "; the view needs at least " +
+                         size_text(MIN_ROOM_WIDTH, MIN_ROOM_HEIGHT));
     }
     if (level.room_width % TILE_SIZE != 0 || level.room_height % TILE_SIZE != 0) {
         checker->add(Severity::Warning, Rule::SizeNotMultipleOf16,
@@ -378,7 +386,8 @@ void check_start(Checker* checker, uint32_t index, Severity severity) {
                               point_text(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
     if (!checker->box_open(x, y, PLAYER_WIDTH, PLAYER_HEIGHT, true)) {
         checker->add(severity, Rule::StartNotOpen,
-                     where + ": the player's 24 x 46 box there is not wholly in open space");
+                     where + ": the player's " + size_text(PLAYER_WIDTH, PLAYER_HEIGHT) +
+                         " box there is not wholly in open space");
         return;
     }
     if (!lands_inside_room(*checker, x, y)) {
@@ -399,7 +408,8 @@ void check_objects(Checker* checker) {
     if (level.objects.size() > OBJECT_SLOTS) {
         checker->add(Severity::Warning, Rule::TooManyObjects,
                      std::to_string(level.objects.size()) +
-                         " object records; the editor reads only the first 100");
+                         " object records; the editor reads only the first " +
+                         std::to_string(OBJECT_SLOTS));
     }
     for (const LevelObject& object : level.objects) {
         const std::string where = point_text(object.x, object.y);
@@ -422,8 +432,8 @@ void check_objects(Checker* checker) {
         !checker->box_open(static_cast<int32_t>(dog->x), static_cast<int32_t>(dog->y), DOG_WIDTH,
                            DOG_HEIGHT, false)) {
         checker->add(Severity::Error, Rule::DogNotOpen,
-                     "the dog at " + point_text(dog->x, dog->y) +
-                         ": its 32 x 26 box is not wholly in open space");
+                     "the dog at " + point_text(dog->x, dog->y) + ": its " +
+                         size_text(DOG_WIDTH, DOG_HEIGHT) + " box is not wholly in open space");
     }
 }
 
@@ -437,8 +447,10 @@ struct ExitReach {
 ExitReach reach_of(const Checker& checker, const LevelObject& exit) {
     ExitReach reach;
     const int32_t ex = static_cast<int32_t>(exit.x), ey = static_cast<int32_t>(exit.y);
-    for (int32_t x = ex - 31; x <= ex + 31; ++x) {
-        for (int32_t y = ey - 31; y <= ey + 31; ++y) {
+    // The whole offsets closer than the radius.
+    const int32_t within = static_cast<int32_t>(std::ceil(EXIT_RADIUS)) - 1;
+    for (int32_t x = ex - within; x <= ex + within; ++x) {
+        for (int32_t y = ey - within; y <= ey + within; ++y) {
             const bool left_side = x <= EXIT_LEFT_SIDE;
             const bool right_side = x > EXIT_RIGHT_SIDE;
             if ((!left_side || reach.left) && (!right_side || reach.right)) {
@@ -468,17 +480,22 @@ void check_exit(Checker* checker, uint32_t level_index) {
                      std::to_string(exits) + " exits; the game keeps only the last");
     }
     const std::string where = "the exit at " + point_text(exit->x, exit->y);
+    const std::string left_of = std::to_string(EXIT_LEFT_SIDE + 1);
+    const std::string right_of = std::to_string(EXIT_RIGHT_SIDE);
     const double x = exit->x;
     if (x - EXIT_RADIUS >= EXIT_LEFT_SIDE && x + EXIT_RADIUS <= EXIT_RIGHT_SIDE + 1) {
         checker->add(Severity::Error, Rule::ExitNeverFires,
-                     where + " can never fire: its reach lies wholly between x 100 and 600");
+                     where + " can never fire: its reach lies wholly between x " + left_of +
+                         " and " + right_of);
         return;
     }
     const ExitReach reach = reach_of(*checker, *exit);
     if (!reach.left && !reach.right) {
         checker->add(Severity::Error, Rule::ExitNeverFires,
-                     where + " can never fire: the player's box fits nowhere within its reach "
-                             "left of x 100 or right of x 600");
+                     where +
+                         " can never fire: the player's box fits nowhere within its reach "
+                         "left of x " +
+                         left_of + " or right of x " + right_of);
         return;
     }
     // With two levels, an exit that only leads to its own level reloads it.
