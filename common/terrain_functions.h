@@ -19,8 +19,8 @@ bool is_side_of_triangle(const Triangle* terrain, uint32_t row, uint32_t ax, uin
 
 // Segments (x1, y1)-(x2, y2) and (x3, y3)-(x4, y4) meet; the meeting point is
 // stored only where the case computes one, and is meaningful only on true.
-bool segment_collision(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, uint32_t x3, uint32_t y3,
-                       uint32_t x4, uint32_t y4, double* out_x, double* out_y);
+bool segment_collision(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, uint32_t x3,
+                       uint32_t y3, uint32_t x4, uint32_t y4, double* out_x, double* out_y);
 
 // Box corners, numbered the same everywhere.
 constexpr int CORNER_TOP_LEFT = 0;
@@ -46,6 +46,10 @@ inline uint32_t as_room(int32_t coordinate) {
 void set_triangles(const Triangle* terrain, int32_t* out, int32_t x, int32_t y, int8_t w, int8_t h,
                    uint32_t count);
 void set_triangle(const Triangle* terrain, int32_t* out, int32_t x, int32_t y, uint32_t count);
+
+// place_free never lets a point reach an x of this or less: the room's left
+// margin.
+constexpr int32_t ROOM_LEFT_MARGIN = 3;
 
 // A straight path crosses each convex triangle at most once, so a walk that
 // takes more steps than the Terrain has rows is going round in circles: it

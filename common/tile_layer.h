@@ -16,7 +16,6 @@
 // 0), covers it (every texel has alpha 255), or blends over it.
 enum class TileCover : uint8_t { Clear, Opaque, Blended };
 
-constexpr uint32_t TILESET_CELLS = TILESET_TEXTURE_WIDTH / TILE_SIZE;
 constexpr int TEXEL_BYTES = 4;
 
 // A tileset's texels as its texture holds them, and how each code covers.

@@ -4,6 +4,7 @@
 #include "GoToRoomClass.h"
 #include "PlayerClass.h"
 #include "gmath.h"
+#include "graphic_functions.h"
 #include "level_file.h"
 #include "level_objects.h"
 #include "terrain_functions.h"
@@ -19,8 +20,7 @@
 namespace level_check {
 namespace {
 
-constexpr uint32_t HIGHEST_TILE_CODE = 63;
-constexpr uint32_t PLAYER_LEFT_MARGIN = 3;
+constexpr uint32_t HIGHEST_TILE_CODE = TILESET_CELLS - 1;
 
 struct Reader {
     const uint8_t* data;
@@ -75,7 +75,7 @@ struct Checker {
     bool box_open(int32_t x, int32_t y, int w, int h, bool player) const {
         const int32_t left = x - w / 2;
         const int32_t top = y - h / 2;
-        if (player && left <= static_cast<int32_t>(PLAYER_LEFT_MARGIN)) {
+        if (player && left <= ROOM_LEFT_MARGIN) {
             return false;
         }
         return open_at(left, top) && open_at(left + w, top) && open_at(left + w, top + h) &&

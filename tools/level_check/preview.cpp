@@ -4,6 +4,7 @@
 #include "EnemyDogClass.h"
 #include "GoToRoomClass.h"
 #include "PlayerClass.h"
+#include "graphic_functions.h"
 #include "level_objects.h"
 #include "terrain_functions.h"
 
@@ -18,7 +19,6 @@ namespace {
 // Large enough for any room the tile map can hold, with a margin for files
 // that claim more.
 constexpr uint32_t MAX_PREVIEW_SIDE = 2048;
-constexpr uint32_t TILESET_CELLS = 64;
 
 constexpr Colour SOLID = {58, 46, 40};
 constexpr Colour OPEN = {0, 0, 51};

@@ -16,7 +16,6 @@ namespace {
 // past the room on every side.
 constexpr int32_t REACH = 4;
 constexpr int32_t MARGIN = REACH + 1;
-constexpr int32_t LEFT_MARGIN = 3;
 
 constexpr int32_t MOVES[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
                                  {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
@@ -231,14 +230,14 @@ class ClassSampler {
         bool open[9];
         for (int k = 0; k < 9; ++k) {
             set_step(k, &path);
-            open[k] = x + path.dx > LEFT_MARGIN && path_open(x, y, x + path.dx, y + path.dy);
+            open[k] = x + path.dx > ROOM_LEFT_MARGIN && path_open(x, y, x + path.dx, y + path.dy);
         }
         bool any_snag = false;
         for (const uint16_t id : holding) {
             path.start_row = classes.lowest_row(id);
             for (int k = 0; k < 9; ++k) {
                 set_step(k, &path);
-                if (x + path.dx <= LEFT_MARGIN) {
+                if (x + path.dx <= ROOM_LEFT_MARGIN) {
                     continue;
                 }
                 WalkSteps steps;
@@ -337,7 +336,7 @@ class ClassSampler {
             for (int k = 0; k < 9; ++k) {
                 set_step(k, path);
                 const bool free = answers[row.second].free[k];
-                if (path->x + path->dx > LEFT_MARGIN && free != open[k]) {
+                if (path->x + path->dx > ROOM_LEFT_MARGIN && free != open[k]) {
                     path->open = open[k];
                     report.snags.push_back({*path, snag_kind(free)});
                 }
@@ -388,7 +387,7 @@ uint64_t sample_player_paths(const Triangle* terrain, uint32_t triangle_count, u
                 path.start_row = *row;
                 for (int k = 0; k < 9; ++k) {
                     set_step(k, &path);
-                    if (x + path.dx <= LEFT_MARGIN) {
+                    if (x + path.dx <= ROOM_LEFT_MARGIN) {
                         continue;
                     }
                     path.open =
