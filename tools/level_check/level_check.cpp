@@ -73,13 +73,19 @@ struct Checker {
     // Every corner of the w x h box around (x, y) in open space, and, for the
     // player, clear of the room's left margin where no move is ever free.
     bool box_open(int32_t x, int32_t y, int w, int h, bool player) const {
-        const int32_t left = x - w / 2;
-        const int32_t top = y - h / 2;
+        int32_t left, top;
+        box_corner(CORNER_TOP_LEFT, x, y, w, h, &left, &top);
         if (player && left <= ROOM_LEFT_MARGIN) {
             return false;
         }
-        return open_at(left, top) && open_at(left + w, top) && open_at(left + w, top + h) &&
-               open_at(left, top + h);
+        for (int corner = 0; corner < BOX_CORNERS; ++corner) {
+            int32_t corner_x, corner_y;
+            box_corner(corner, x, y, w, h, &corner_x, &corner_y);
+            if (!open_at(corner_x, corner_y)) {
+                return false;
+            }
+        }
+        return true;
     }
 };
 
