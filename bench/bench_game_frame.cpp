@@ -96,7 +96,7 @@ void tiles_alone(bool every_tile) {
     if (every_tile) {
         draw_every_tile(state.tiles, tileset);
     } else {
-        draw_tiles(&state.tile_layer, state.tiles, tileset);
+        draw_tiles(&state.tile_layer, state.tiles, tileset, state.camera.x, state.camera.y);
     }
     glFinish();
 }

@@ -18,7 +18,6 @@ constexpr int SCRIPT_FRAMES = 240;
 constexpr int SETTLE_FRAMES = 120;
 // The run-right script jumps at these frames.
 constexpr int JUMP_FRAMES[] = {60, 150};
-constexpr int KEY_COUNT = SDLK_LAST;
 
 struct Level {
     Triangle terrain[TERRAIN_ROWS];
@@ -35,8 +34,8 @@ struct Level {
 };
 
 Level levels[LEVEL_COUNT];
-uint8_t no_keys[KEY_COUNT];
-uint8_t run_right_keys[KEY_COUNT];
+uint8_t no_keys[SDLK_LAST];
+uint8_t run_right_keys[SDLK_LAST];
 
 void settle(Level* level) {
     for (int frame = 0; frame < SETTLE_FRAMES; ++frame) {

@@ -4,6 +4,7 @@
 // geometry, measured in one run. Before timing, every case the walk refuses
 // is checked against the exact geometry: a refused path that the rows linked
 // from its start row cover stops the benchmark.
+#include "PlayerClass.h"
 #include "exact_geometry.h"
 #include "fixtures/common/sample_rooms.h"
 #include "round_robin.h"
@@ -19,22 +20,17 @@
 namespace {
 
 constexpr int CASES = 512;
-constexpr int PLAYER_WIDTH = 24;
-constexpr int PLAYER_HEIGHT = 46;
-constexpr int CORNERS = 4;
 // Tries before a room is taken to have no room for a case.
 constexpr int MAX_TRIES = 200000;
 constexpr int PATH_LENGTHS[] = {32, 128, 512};
 constexpr int PATH_KINDS = sizeof(PATH_LENGTHS) / sizeof(PATH_LENGTHS[0]);
-// place_free never lets a point reach x of 3 or less.
-constexpr int LEFT_MARGIN = 3;
 
 struct Step {
-    int32_t from_x[CORNERS];
-    int32_t from_y[CORNERS];
-    int32_t to_x[CORNERS];
-    int32_t to_y[CORNERS];
-    int32_t rows[CORNERS];
+    int32_t from_x[BOX_CORNERS];
+    int32_t from_y[BOX_CORNERS];
+    int32_t to_x[BOX_CORNERS];
+    int32_t to_y[BOX_CORNERS];
+    int32_t rows[BOX_CORNERS];
 };
 
 struct Path {
@@ -66,10 +62,7 @@ bool in_open_space(const Room& room, uint32_t x, uint32_t y) {
 }
 
 void corner_offsets(int corner, int* dx, int* dy) {
-    const int hw = PLAYER_WIDTH / 2;
-    const int hh = PLAYER_HEIGHT / 2;
-    *dx = (corner == 1 || corner == 2) ? -hw + PLAYER_WIDTH : -hw;
-    *dy = corner >= 2 ? -hh + PLAYER_HEIGHT : -hh;
+    box_corner(corner, 0, 0, PLAYER_WIDTH, PLAYER_HEIGHT, dx, dy);
 }
 
 // Player boxes wholly in open space, each with its corner cache filled as the
@@ -86,7 +79,7 @@ void collect_steps(BenchRoom* bench_room, sample_rooms::Lcg* random) {
                       room.triangle_count);
         const int direction = bench_room->step_count % 4;
         bool usable = true;
-        for (int corner = 0; corner < CORNERS; ++corner) {
+        for (int corner = 0; corner < BOX_CORNERS; ++corner) {
             int dx = 0;
             int dy = 0;
             corner_offsets(corner, &dx, &dy);
@@ -94,8 +87,8 @@ void collect_steps(BenchRoom* bench_room, sample_rooms::Lcg* random) {
             step.from_y[corner] = y + dy;
             step.to_x[corner] = x + dx + STEP_X[direction];
             step.to_y[corner] = y + dy + STEP_Y[direction];
-            usable = usable && step.rows[corner] != 0 && step.from_x[corner] > LEFT_MARGIN + 1 &&
-                     step.from_y[corner] > 0;
+            usable = usable && step.rows[corner] != 0 &&
+                     step.from_x[corner] > ROOM_LEFT_MARGIN + 1 && step.from_y[corner] > 0;
         }
         if (usable) {
             bench_room->steps[bench_room->step_count++] = step;
@@ -117,7 +110,7 @@ void collect_paths(BenchRoom* bench_room, int kind, sample_rooms::Lcg* random) {
         const double angle = random->below(3600) * 3.141592653589793 / 1800.0;
         const double x1 = std::round(x0 + length * std::cos(angle));
         const double y1 = std::round(y0 + length * std::sin(angle));
-        if (row == 0 || x1 <= LEFT_MARGIN || y1 < 0 || x1 >= room.room_width ||
+        if (row == 0 || x1 <= ROOM_LEFT_MARGIN || y1 < 0 || x1 >= room.room_width ||
             y1 >= room.room_height) {
             continue;
         }
@@ -181,7 +174,7 @@ void bm_in_triangle(benchmark::State& state) {
 
 void bm_set_triangles(benchmark::State& state, const BenchRoom* bench_room) {
     const Room& room = bench_room->room;
-    int32_t rows[CORNERS];
+    int32_t rows[BOX_CORNERS];
     for (auto _ : state) {
         for (int i = 0; i < bench_room->step_count; ++i) {
             const Step& step = bench_room->steps[i];
@@ -199,9 +192,9 @@ using MovingWalk = bool (*)(const Triangle*, uint32_t, uint32_t, uint32_t, uint3
 
 // can_move's four corner walks from the cached rows, on a scratch copy.
 template <MovingWalk Walk> bool corner_walks(const Room& room, const Step& step) {
-    int32_t scratch[CORNERS];
+    int32_t scratch[BOX_CORNERS];
     std::memcpy(scratch, step.rows, sizeof scratch);
-    for (int8_t corner = 0; corner < CORNERS; ++corner) {
+    for (int8_t corner = 0; corner < BOX_CORNERS; ++corner) {
         if (!Walk(room.terrain, static_cast<uint32_t>(step.from_x[corner]),
                   static_cast<uint32_t>(step.from_y[corner]),
                   static_cast<uint32_t>(step.to_x[corner]),
@@ -218,7 +211,7 @@ bool walk_step(const Room& room, const Step& step) {
 
 // The exact answer: every corner's path lies wholly in the open space.
 bool exact_step(const Room& room, const Step& step) {
-    for (int corner = 0; corner < CORNERS; ++corner) {
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
         if (!segment_in_open_space(room.terrain, room.triangle_count, step.from_x[corner],
                                    step.from_y[corner], step.to_x[corner], step.to_y[corner])) {
             return false;
@@ -230,7 +223,7 @@ bool exact_step(const Room& room, const Step& step) {
 // A corner whose path the rows linked from its cached row cover, which the
 // walk must never refuse.
 bool step_linked(const Room& room, const Step& step) {
-    for (int corner = 0; corner < CORNERS; ++corner) {
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
         if (step.rows[corner] == 0 ||
             !segment_in_linked_space(room.terrain, room.triangle_count, step.from_x[corner],
                                      step.from_y[corner], step.to_x[corner], step.to_y[corner],
@@ -243,7 +236,7 @@ bool step_linked(const Room& room, const Step& step) {
 
 // The straightforward answer: every corner's target lies in some triangle.
 bool scan_step(const Room& room, const Step& step) {
-    for (int corner = 0; corner < CORNERS; ++corner) {
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
         if (!in_open_space(room, static_cast<uint32_t>(step.to_x[corner]),
                            static_cast<uint32_t>(step.to_y[corner]))) {
             return false;

@@ -3,11 +3,15 @@
 // graphic_functions_editor.h.
 #pragma once
 
+#include "room.h"
+
 #include <cstdint>
 
 constexpr int WINDOW_WIDTH = 640;
 constexpr int WINDOW_HEIGHT = 480;
 constexpr int WINDOW_COLOUR_BITS = 32;
+// Both programs' frame loops are paced at this rate.
+constexpr int FRAMES_PER_SECOND = 60;
 // The game's window caption; the editor's names the game too.
 constexpr const char* GAME_TITLE = "Ledgefall";
 
@@ -16,6 +20,7 @@ constexpr const char* GAME_TITLE = "Ledgefall";
 constexpr uint32_t TILESET_COUNT = 2;
 constexpr uint32_t TILESET_TEXTURE_WIDTH = 1024;
 constexpr uint32_t TILESET_TEXTURE_HEIGHT = 16;
+constexpr uint32_t TILESET_CELLS = TILESET_TEXTURE_WIDTH / TILE_SIZE;
 // "resources/cave_tiles.tga" and "resources/jungle_tiles.tga", by index.
 extern const char* const TILESET_FILES[TILESET_COUNT];
 

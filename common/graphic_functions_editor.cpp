@@ -71,7 +71,7 @@ void draw_every_tile(const TileColumn* tiles, const uint32_t* tileset_textures, 
 }
 
 void draw_tiles(TileLayer* layer, const TileColumn* tiles, const uint32_t* tileset_textures,
-                int8_t tileset) {
+                int8_t tileset, uint32_t camera_x, uint32_t camera_y) {
     if (tileset < 0 || static_cast<uint32_t>(tileset) >= TILESET_COUNT) {
         return;
     }
@@ -81,7 +81,7 @@ void draw_tiles(TileLayer* layer, const TileColumn* tiles, const uint32_t* tiles
         return;
     }
     glColor3f(1.0f, 1.0f, 1.0f);
-    draw_tile_layer(*layer);
+    draw_tile_layer(*layer, static_cast<int32_t>(camera_x), static_cast<int32_t>(camera_y));
     // As drawing every cell leaves it.
     glBindTexture(GL_TEXTURE_2D, texture);
 }

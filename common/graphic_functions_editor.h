@@ -20,11 +20,12 @@ struct TileLayer;
 // measured against.
 void draw_every_tile(const TileColumn* tiles, const uint32_t* tileset_textures, int8_t tileset);
 
-// The same pixels as draw_every_tile, from the layer kept between frames
-// (see tile_layer.h), which follows every change of the tiles; draws every
-// cell where the layer cannot.
+// The same pixels as draw_every_tile under the projection of the view at
+// (camera_x, camera_y), from the layer kept between frames (see
+// tile_layer.h), which follows every change of the tiles; draws every cell
+// where the layer cannot.
 void draw_tiles(TileLayer* layer, const TileColumn* tiles, const uint32_t* tileset_textures,
-                int8_t tileset);
+                int8_t tileset, uint32_t camera_x, uint32_t camera_y);
 
 // Scrolls the view 4 pixels towards a window edge whose 100-pixel band holds
 // the pointer, within the room; a room smaller than the view keeps it at 0.

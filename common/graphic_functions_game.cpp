@@ -121,14 +121,15 @@ void draw_every_tile(const TileColumn* tiles, uint32_t texture) {
     }
 }
 
-void draw_tiles(TileLayer* layer, const TileColumn* tiles, uint32_t texture) {
+void draw_tiles(TileLayer* layer, const TileColumn* tiles, uint32_t texture, int16_t camera_x,
+                int16_t camera_y) {
     if (!update_tile_layer(layer, tiles, texture)) {
         draw_every_tile(tiles, texture);
         return;
     }
     ensure_identity_modelview();
     glColor3f(1.0f, 1.0f, 1.0f);
-    draw_tile_layer(*layer);
+    draw_tile_layer(*layer, camera_x, camera_y);
     // As drawing every cell leaves it.
     glBindTexture(GL_TEXTURE_2D, texture);
 }

@@ -24,9 +24,11 @@ struct TileLayer;
 // that draw_tiles is checked and measured against.
 void draw_every_tile(const TileColumn* tiles, uint32_t texture);
 
-// The same pixels as draw_every_tile, from the layer kept between frames
+// The same pixels as draw_every_tile under the projection set_camera made
+// for the view at (camera_x, camera_y), from the layer kept between frames
 // (see tile_layer.h); draws every cell where the layer cannot.
-void draw_tiles(TileLayer* layer, const TileColumn* tiles, uint32_t texture);
+void draw_tiles(TileLayer* layer, const TileColumn* tiles, uint32_t texture, int16_t camera_x,
+                int16_t camera_y);
 
 // Moves the view so that the player stays 213 pixels from its sides and 160
 // from its top and bottom, inside the room; a room smaller than the view keeps

@@ -10,9 +10,6 @@ namespace {
 // Room coordinates are far below this; under it the whole test fits in 64 bits.
 constexpr uint32_t SMALL_COORDINATE = 1u << 29;
 
-// The x of 3 or less that place_free never reaches: the room's left margin.
-constexpr uint32_t LEFT_MARGIN = 3;
-
 template <typename Wide>
 bool area_test(const uint32_t* t, uint32_t px, uint32_t py) {
     const Wide x1 = t[0], y1 = t[1], x2 = t[2], y2 = t[3], x3 = t[4], y3 = t[5];
@@ -44,14 +41,6 @@ bool value_between(uint32_t v, uint32_t a, uint32_t b) {
 double slope(uint32_t xa, uint32_t ya, uint32_t xb, uint32_t yb) {
     return (static_cast<double>(yb) - static_cast<double>(ya)) /
            (static_cast<double>(xb) - static_cast<double>(xa));
-}
-
-void corner_position(int corner, int32_t x, int32_t y, int8_t w, int8_t h, int32_t* cx,
-                     int32_t* cy) {
-    const int32_t left = x - w / 2;
-    const int32_t top = y - h / 2;
-    *cx = (corner == 1 || corner == 2) ? left + w : left;
-    *cy = (corner >= 2) ? top + h : top;
 }
 
 enum class WalkKind { Probe, Moving, Sight };
@@ -269,7 +258,7 @@ bool follow_crossings(const Triangle* terrain, Point s, Point t, uint32_t row, W
 
 bool walk(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind,
           int32_t* recorded_row, WalkSteps& steps) {
-    if (kind != WalkKind::Sight && t.x <= LEFT_MARGIN) {
+    if (kind != WalkKind::Sight && t.x <= ROOM_LEFT_MARGIN) {
         return false;
     }
     if (row >= TERRAIN_ROWS) {
@@ -357,6 +346,14 @@ bool segment_collision(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, uint3
     return false;
 }
 
+void box_corner(int corner, int32_t x, int32_t y, int32_t width, int32_t height, int32_t* corner_x,
+                int32_t* corner_y) {
+    const bool right = corner == CORNER_TOP_RIGHT || corner == CORNER_BOTTOM_RIGHT;
+    const bool bottom = corner == CORNER_BOTTOM_RIGHT || corner == CORNER_BOTTOM_LEFT;
+    *corner_x = x - width / 2 + (right ? width : 0);
+    *corner_y = y - height / 2 + (bottom ? height : 0);
+}
+
 void set_triangle(const Triangle* terrain, int32_t* out, int32_t x, int32_t y, uint32_t count) {
     if (count > TERRAIN_ROWS) {
         count = TERRAIN_ROWS;
@@ -374,10 +371,10 @@ void set_triangle(const Triangle* terrain, int32_t* out, int32_t x, int32_t y, u
 
 void set_triangles(const Triangle* terrain, int32_t* out, int32_t x, int32_t y, int8_t w, int8_t h,
                    uint32_t count) {
-    for (int corner = 0; corner < 4; ++corner) {
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
         int32_t cx = 0;
         int32_t cy = 0;
-        corner_position(corner, x, y, w, h, &cx, &cy);
+        box_corner(corner, x, y, w, h, &cx, &cy);
         set_triangle(terrain, &out[corner], cx, cy, count);
     }
 }

@@ -22,11 +22,34 @@ bool is_side_of_triangle(const Triangle* terrain, uint32_t row, uint32_t ax, uin
 bool segment_collision(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, uint32_t x3,
                        uint32_t y3, uint32_t x4, uint32_t y4, double* out_x, double* out_y);
 
+// Box corners, numbered the same everywhere.
+constexpr int CORNER_TOP_LEFT = 0;
+constexpr int CORNER_TOP_RIGHT = 1;
+constexpr int CORNER_BOTTOM_RIGHT = 2;
+constexpr int CORNER_BOTTOM_LEFT = 3;
+constexpr int BOX_CORNERS = 4;
+
+// The room position of `corner` of the width x height box centred on (x, y):
+// the corners lie at x - width / 2 and x - width / 2 + width, halves
+// truncated, and likewise in y.
+void box_corner(int corner, int32_t x, int32_t y, int32_t width, int32_t height, int32_t* corner_x,
+                int32_t* corner_y);
+
+// A box coordinate as the queries take it: one left of or above the room
+// wraps round to a large unsigned number (see in_triangle).
+inline uint32_t as_room(int32_t coordinate) {
+    return static_cast<uint32_t>(coordinate);
+}
+
 // For each corner of the w x h box around (x, y), the highest row 1..count-1
 // holding it, or 0 when none does.
 void set_triangles(const Triangle* terrain, int32_t* out, int32_t x, int32_t y, int8_t w, int8_t h,
                    uint32_t count);
 void set_triangle(const Triangle* terrain, int32_t* out, int32_t x, int32_t y, uint32_t count);
+
+// place_free never lets a point reach an x of this or less: the room's left
+// margin.
+constexpr int32_t ROOM_LEFT_MARGIN = 3;
 
 // A straight path crosses each convex triangle at most once, so a walk that
 // takes more steps than the Terrain has rows is going round in circles: it

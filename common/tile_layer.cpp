@@ -138,53 +138,26 @@ void find_blocks(TileLayer* layer) {
     }
 }
 
-// Cells that the current matrices show; the whole map when the matrices do
-// more than scale and move.
+// Cells that the view at (view_x, view_y) shows.
 struct CellWindow {
     int32_t first_column, end_column, first_row, end_row;
 };
 
-CellWindow cells_in_view() {
-    const CellWindow whole = {0, TILE_COLUMNS, 0, TILE_ROWS};
-    GLdouble projection[16];
-    GLdouble modelview[16];
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    // Column-major: only the x and y scales and moves may be non-trivial.
-    double m[16];
-    for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 4; ++row) {
-            double sum = 0.0;
-            for (int k = 0; k < 4; ++k) {
-                sum += projection[k * 4 + row] * modelview[column * 4 + k];
-            }
-            m[column * 4 + row] = sum;
-        }
-    }
-    if (m[1] != 0.0 || m[3] != 0.0 || m[4] != 0.0 || m[7] != 0.0 || m[15] != 1.0 || m[0] == 0.0 ||
-        m[5] == 0.0) {
-        return whole;
-    }
-    const double left = std::min((-1.0 - m[12]) / m[0], (1.0 - m[12]) / m[0]);
-    const double right = std::max((-1.0 - m[12]) / m[0], (1.0 - m[12]) / m[0]);
-    const double top = std::min((-1.0 - m[13]) / m[5], (1.0 - m[13]) / m[5]);
-    const double bottom = std::max((-1.0 - m[13]) / m[5], (1.0 - m[13]) / m[5]);
-    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) ||
-        !std::isfinite(bottom)) {
-        return whole;
-    }
-    // A cell of margin on each side: rounding at the view's edges can never
-    // leave out a cell that shows.
-    const auto first_cell = [](double at, uint32_t cells) {
-        return static_cast<int32_t>(
-            std::clamp(std::floor(at / TILE_SIZE) - 1.0, 0.0, static_cast<double>(cells)));
-    };
-    const auto end_cell = [](double at, uint32_t cells) {
-        return static_cast<int32_t>(
-            std::clamp(std::floor(at / TILE_SIZE) + 2.0, 0.0, static_cast<double>(cells)));
-    };
-    return {first_cell(left, TILE_COLUMNS), end_cell(right, TILE_COLUMNS),
-            first_cell(top, TILE_ROWS), end_cell(bottom, TILE_ROWS)};
+// A cell of margin on each side keeps every cell that shows, however the
+// projection rounds at the view's edges.
+int32_t first_cell(int32_t at, uint32_t cells) {
+    return static_cast<int32_t>(std::clamp(std::floor(static_cast<double>(at) / TILE_SIZE) - 1.0,
+                                           0.0, static_cast<double>(cells)));
+}
+
+int32_t end_cell(int32_t at, uint32_t cells) {
+    return static_cast<int32_t>(std::clamp(std::floor(static_cast<double>(at) / TILE_SIZE) + 2.0,
+                                           0.0, static_cast<double>(cells)));
+}
+
+CellWindow cells_in_view(int32_t view_x, int32_t view_y) {
+    return {first_cell(view_x, TILE_COLUMNS), end_cell(view_x + WINDOW_WIDTH, TILE_COLUMNS),
+            first_cell(view_y, TILE_ROWS), end_cell(view_y + WINDOW_HEIGHT, TILE_ROWS)};
 }
 
 // The blocks of one cover inside the window, cut to it, as quads. They are
@@ -290,7 +263,7 @@ TileCover tile_cover(const TilesetCells& cells, uint8_t code) {
 }
 
 bool update_tile_layer(TileLayer* layer, const TileColumn* tiles, uint32_t texture) {
-    if (layer->unavailable || !alpha_blending_on()) {
+    if (layer->unavailable) {
         return false;
     }
     if (layer->picture == 0 && !make_picture(layer)) {
@@ -298,7 +271,7 @@ bool update_tile_layer(TileLayer* layer, const TileColumn* tiles, uint32_t textu
         return false;
     }
     const bool new_tileset = !layer->built || layer->tileset.texture != texture;
-    if (new_tileset && !read_tileset_cells(texture, &layer->tileset)) {
+    if (new_tileset && (!alpha_blending_on() || !read_tileset_cells(texture, &layer->tileset))) {
         layer->built = false;
         return false;
     }
@@ -320,8 +293,8 @@ void free_tile_layer(TileLayer* layer) {
     layer->block_count = 0;
 }
 
-void draw_tile_layer(const TileLayer& layer) {
-    const CellWindow window = cells_in_view();
+void draw_tile_layer(const TileLayer& layer, int32_t view_x, int32_t view_y) {
+    const CellWindow window = cells_in_view(view_x, view_y);
     // The texels as they are: the same as modulating them by white, and the
     // renderer's shortest path.
     GLint environment = GL_MODULATE;

@@ -16,7 +16,6 @@
 // 0), covers it (every texel has alpha 255), or blends over it.
 enum class TileCover : uint8_t { Clear, Opaque, Blended };
 
-constexpr uint32_t TILESET_CELLS = TILESET_TEXTURE_WIDTH / TILE_SIZE;
 constexpr int TEXEL_BYTES = 4;
 
 // A tileset's texels as its texture holds them, and how each code covers.
@@ -76,15 +75,18 @@ struct TileLayer {
 // Brings the picture and the rectangles up to date with `tiles` drawn from the
 // tileset `texture`, touching only the rows whose codes changed (all of them
 // when the tileset changed). A texture's picture must not change after the
-// layer has read it. False when the layer cannot show these tiles: no
-// picture could be made, the tileset is no 1024 x 16 strip, or blending is
-// not the programs' alpha blending.
+// layer has read it, nor the blending: it is read with the tileset. False
+// when the layer cannot show these tiles: no picture could be made, the
+// tileset is no 1024 x 16 strip, or blending is not the programs' alpha
+// blending.
 bool update_tile_layer(TileLayer* layer, const TileColumn* tiles, uint32_t texture);
 
 // Deletes the layer's picture; the layer is empty again, as at its start.
 void free_tile_layer(TileLayer* layer);
 
-// Draws the rectangles that the current projection and modelview show, each
-// texel as it is (the same as modulating it by white); leaves texturing and
-// blending on. Call after an update_tile_layer that returned true.
-void draw_tile_layer(const TileLayer& layer);
+// Draws the rectangles that the 640 x 480 view with its top-left corner at
+// room (view_x, view_y) shows, each texel as it is (the same as modulating it
+// by white), under the projection of that view and an identity modelview;
+// leaves texturing and blending on. Call after an update_tile_layer that
+// returned true.
+void draw_tile_layer(const TileLayer& layer, int32_t view_x, int32_t view_y);

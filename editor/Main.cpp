@@ -12,9 +12,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr Uint32 ALL_SUBSYSTEMS = 0xFFFF;
-constexpr int FRAMES_PER_SECOND = 60;
-
 bool poll_sdl_event(SDL_Event* event, void*) {
     return SDL_PollEvent(event) != 0;
 }
@@ -42,7 +39,7 @@ int SDL_main(int, char**) {
     // library's shared memory at SDL_Init or a save, would end the editor;
     // ignored, that write fails and the editor says so.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (SDL_Init(ALL_SUBSYSTEMS) < 0) {
+    if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
         return 0;
     }
     SDL_ShowCursor(SDL_DISABLE);

@@ -121,7 +121,8 @@ void draw_room_layers(const EditorState& state, EditorTextures* textures) {
         if (textures->every_tile) {
             draw_every_tile(state.tiles, textures->tilesets, state.tileset);
         } else {
-            draw_tiles(&textures->tile_layer, state.tiles, textures->tilesets, state.tileset);
+            draw_tiles(&textures->tile_layer, state.tiles, textures->tilesets, state.tileset,
+                       state.camera_x, state.camera_y);
         }
     }
     draw_cursor_preview(state, *textures);

@@ -51,8 +51,6 @@ constexpr uint32_t ROOM_SIZE_STEP = 16;
 constexpr double SNAP_DISTANCE = 16.0;
 constexpr double OBJECT_REMOVAL_DISTANCE = 16.0;
 
-// The byte-sized fields sit together, so the struct has no padding and two
-// states compare equal byte for byte exactly when every field does.
 struct EditorState {
     // The room.
     Triangle terrain[TERRAIN_ROWS] = {};
@@ -87,8 +85,6 @@ struct EditorState {
     uint8_t picked_tile = 0;
 
     // The last save, load, undo, redo or try, shown in the window caption.
-    // Two bytes each, so that the fields before the view stay free of
-    // padding.
     uint16_t last_action = ACTION_NONE;
     uint16_t last_outcome = 0;
 

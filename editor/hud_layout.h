@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor_state.h"
+#include "graphic_functions.h"
 #include "room.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ constexpr uint32_t PALETTE_TILE_LEFT = 8;
 constexpr uint32_t PALETTE_TILE_TOP = 208;
 constexpr int PALETTE_ROWS = 3;
 constexpr int PALETTE_COLUMNS = 26;
-constexpr int PALETTE_LAST_CODE = 63;
+constexpr int PALETTE_LAST_CODE = static_cast<int>(TILESET_CELLS) - 1;
 
 // The values the display reads; the pointer and picked tile are written
 // separately.

@@ -62,9 +62,9 @@ bool speeds_within_limits() {
     const double dog_v = myenemydog.get_vspeed();
     return std::isfinite(player_h) && std::fabs(player_h) <= PLAYER_MAX_SPEED &&
            std::isfinite(player_v) && player_v >= PLAYER_HIGH_JUMP_SPEED &&
-           player_v <= PLAYER_MAX_FALL_SPEED && std::isfinite(dog_h) &&
+           player_v <= MAX_FALL_SPEED && std::isfinite(dog_h) &&
            std::fabs(dog_h) <= DOG_MAX_SPEED && std::isfinite(dog_v) && dog_v >= 0 &&
-           dog_v <= DOG_MAX_FALL_SPEED;
+           dog_v <= MAX_FALL_SPEED;
 }
 
 void check_player_in_open_space() {

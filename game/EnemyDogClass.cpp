@@ -96,9 +96,9 @@ void EnemyDog::move_chasing(const Triangle* terrain, bool chase_right, bool chas
     move_horizontally(terrain);
     fall(terrain);
     if (can_move(terrain, x, y + 1)) {
-        vspeed = gmath::min(2, vspeed + DOG_GRAVITY, DOG_MAX_FALL_SPEED);
+        vspeed = gmath::min(2, vspeed + GRAVITY, MAX_FALL_SPEED);
     }
-    vspeed = gmath::min(2, vspeed, DOG_SPEED_LIMIT);
+    vspeed = gmath::min(2, vspeed, VERTICAL_SPEED_LIMIT);
     being_hurt();
     update_sprite(terrain);
 }

@@ -19,9 +19,6 @@ constexpr double DOG_MAX_SPEED = 4.0;
 constexpr double DOG_CLIMB_COST = 0.15;
 // Heights tried per horizontal pixel: steps of up to 9 pixels are climbed.
 constexpr int DOG_CLIMB_HEIGHTS = 10;
-constexpr double DOG_GRAVITY = GRAVITY;
-constexpr double DOG_MAX_FALL_SPEED = MAX_FALL_SPEED;
-constexpr double DOG_SPEED_LIMIT = VERTICAL_SPEED_LIMIT;
 // The swing hits a dog less than this far in front of the player.
 constexpr int DOG_HIT_REACH = 40;
 // Blood comes from this far in front of the player.

@@ -6,8 +6,6 @@
 #include <SDL_framerate.h>
 
 namespace {
-constexpr Uint32 ALL_SUBSYSTEMS = 0xFFFF;
-constexpr int FRAMES_PER_SECOND = 60;
 constexpr uint32_t FIRST_LEVEL = 1;
 
 // Owned for the whole run; static so that nothing of the room is on the stack.
@@ -15,7 +13,7 @@ GameState state;
 } // namespace
 
 int SDL_main(int, char**) {
-    if (SDL_Init(ALL_SUBSYSTEMS) < 0) {
+    if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
         return 0;
     }
     state.keys = SDL_GetKeyState(nullptr);

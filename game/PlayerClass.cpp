@@ -5,6 +5,7 @@
 #include "graphic_functions_game.h"
 #include "terrain_functions.h"
 
+#include <SDL.h>
 #include <cmath>
 #include <cstring>
 
@@ -49,10 +50,6 @@ constexpr SpriteShape SPRITE_SHAPES[] = {
 bool is_request(uint8_t n) {
     return n == SPRITE_STAND || n == SPRITE_RUN || n == SPRITE_AIR || n == SPRITE_ATTACK ||
            n == SPRITE_HANG;
-}
-
-uint32_t as_room(int coordinate) {
-    return static_cast<uint32_t>(coordinate);
 }
 
 // No key-state array (a harness without SDL) holds no key.
@@ -169,7 +166,7 @@ void Player::set_across_part(const AcrossPart& part) {
 }
 
 void Player::read_run_keys(const uint8_t* keys) {
-    hspeed = steer(hspeed, held(keys, KEY_D), held(keys, KEY_A), PLAYER_ACCELERATION,
+    hspeed = steer(hspeed, held(keys, SDLK_d), held(keys, SDLK_a), PLAYER_ACCELERATION,
                    PLAYER_FRICTION, PLAYER_MAX_SPEED);
 }
 
@@ -232,16 +229,16 @@ void Player::move_vertically(const Triangle* terrain) {
         }
     }
     if (pl_place_free(terrain, x, y + 1)) {
-        vspeed = gmath::min(2, vspeed + PLAYER_GRAVITY, PLAYER_MAX_FALL_SPEED);
+        vspeed = gmath::min(2, vspeed + GRAVITY, MAX_FALL_SPEED);
     }
-    vspeed = gmath::min(2, vspeed, PLAYER_SPEED_LIMIT);
+    vspeed = gmath::min(2, vspeed, VERTICAL_SPEED_LIMIT);
 }
 
 void Player::jump(const uint8_t* keys, const Triangle* terrain) {
     if (!on_ground(terrain)) {
         return;
     }
-    vspeed = held(keys, KEY_W) ? PLAYER_HIGH_JUMP_SPEED : PLAYER_LOW_JUMP_SPEED;
+    vspeed = held(keys, SDLK_w) ? PLAYER_HIGH_JUMP_SPEED : PLAYER_LOW_JUMP_SPEED;
     mysound.play_sound(SOUND_JUMP);
 }
 

@@ -17,9 +17,6 @@ constexpr double PLAYER_MAX_SPEED = 4.0;
 constexpr double PLAYER_CLIMB_COST = 0.15;
 // Heights tried per horizontal pixel: rises of up to 3 pixels are climbed.
 constexpr int PLAYER_CLIMB_HEIGHTS = 4;
-constexpr double PLAYER_GRAVITY = GRAVITY;
-constexpr double PLAYER_MAX_FALL_SPEED = MAX_FALL_SPEED;
-constexpr double PLAYER_SPEED_LIMIT = VERTICAL_SPEED_LIMIT;
 constexpr double PLAYER_HIGH_JUMP_SPEED = -7.0;
 constexpr double PLAYER_LOW_JUMP_SPEED = -5.0;
 // A jump needs this much room above the player.
@@ -43,12 +40,6 @@ constexpr uint64_t PLAYER_FRAME_WALK_STEPS = 3000;
 constexpr double PLAYER_ATTACK_MAX_SPEED = 1.0;
 // The attack sprite's frame at which the swing is over.
 constexpr int PLAYER_ATTACK_END_FRAME = 11;
-
-// SDL key codes of the keys the player reads.
-constexpr int KEY_A = 97;
-constexpr int KEY_D = 100;
-constexpr int KEY_S = 115;
-constexpr int KEY_W = 119;
 
 // Sprite requests (set_sprite); the weapon is added for 0, 2, 4 and 6.
 constexpr uint8_t SPRITE_STAND = 0;

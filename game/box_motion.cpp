@@ -5,18 +5,7 @@
 
 namespace {
 constexpr double TENTHS = 10.0;
-
-uint32_t as_room(int coordinate) {
-    return static_cast<uint32_t>(coordinate);
-}
 } // namespace
-
-void box_corner(int corner, int x, int y, int width, int height, int* corner_x, int* corner_y) {
-    const bool right = corner == CORNER_TOP_RIGHT || corner == CORNER_BOTTOM_RIGHT;
-    const bool bottom = corner == CORNER_BOTTOM_RIGHT || corner == CORNER_BOTTOM_LEFT;
-    *corner_x = x - width / 2 + (right ? width : 0);
-    *corner_y = y - height / 2 + (bottom ? height : 0);
-}
 
 bool box_can_move(const Triangle* terrain, int32_t* my_triangles, int x, int y, int width,
                   int height, int nx, int ny, WalkSteps& steps) {

@@ -9,13 +9,6 @@
 
 #include <cstdint>
 
-// Box corners, numbered the same everywhere in the game.
-constexpr int CORNER_TOP_LEFT = 0;
-constexpr int CORNER_TOP_RIGHT = 1;
-constexpr int CORNER_BOTTOM_RIGHT = 2;
-constexpr int CORNER_BOTTOM_LEFT = 3;
-constexpr int BOX_CORNERS = 4;
-
 // The player and the dog fall under the same gravity, in pixels per frame
 // per frame, up to the same fall speed; no vertical speed exceeds the limit.
 constexpr double GRAVITY = 0.4;
@@ -29,7 +22,7 @@ constexpr double VERTICAL_SPEED_LIMIT = 12.0;
 // it stays where it is until the room changes. (One corner in a triangle
 // already keeps the body to the mesh.)
 inline bool box_outside_open_space(const int32_t* my_triangles) {
-    for (int corner = 0; corner < 4; ++corner) {
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
         if (my_triangles[corner] != 0) {
             return false;
         }
@@ -65,11 +58,6 @@ class WalkBudget {
 constexpr uint64_t frame_walk_step_bound(uint64_t allowance) {
     return allowance + static_cast<uint64_t>(EXACT_ROW_STEPS) - 1;
 }
-
-// The room position of `corner` of the width x height box centred on (x, y):
-// the corners lie at x - width / 2 and x - width / 2 + width, halves
-// truncated, and likewise in y.
-void box_corner(int corner, int x, int y, int width, int height, int* corner_x, int* corner_y);
 
 // May the box go from (x, y) to (nx, ny)? Every corner's path must be free
 // (never for a box outside the open space). The cached rows are updated only

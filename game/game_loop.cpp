@@ -8,8 +8,6 @@
 #include <GL/gl.h>
 
 namespace {
-constexpr uint8_t MOUSE_LEFT = SDL_BUTTON_LEFT;
-constexpr uint8_t MOUSE_RIGHT = SDL_BUTTON_RIGHT;
 // Shots leave from a little above the player's centre.
 constexpr int SHOT_RAISE = 4;
 // A ledge release ends this far from the wall.
@@ -89,7 +87,7 @@ void draw_scene(GameState* state) {
     if (state->every_tile) {
         draw_every_tile(state->tiles, tileset);
     } else {
-        draw_tiles(&state->tile_layer, state->tiles, tileset);
+        draw_tiles(&state->tile_layer, state->tiles, tileset, state->camera.x, state->camera.y);
     }
 }
 
@@ -135,14 +133,14 @@ void press_w(Player& player, const Triangle* terrain, const uint8_t* keys) {
 }
 
 void press_button(GameState* state, uint8_t button) {
-    if (button == MOUSE_LEFT) {
+    if (button == SDL_BUTTON_LEFT) {
         const bool hanging = myplayer.get_hanging_l() || myplayer.get_hanging_r();
         if (myplayer.get_weapon() == WEAPON_PISTOL && !hanging) {
             fire_pistol(state);
         } else {
             myplayer.set_attacking(true);
         }
-    } else if (button == MOUSE_RIGHT) {
+    } else if (button == SDL_BUTTON_RIGHT) {
         myplayer.switch_weapons();
     }
 }

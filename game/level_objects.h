@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+// Where the player enters each level: level 0 from its right side, level 1
+// from its left.
+constexpr int32_t START_X[] = {1004, 20};
+constexpr int32_t START_Y = 180;
+constexpr uint32_t START_COUNT = sizeof(START_X) / sizeof(START_X[0]);
+
 void place_player_at_start(uint32_t level_index, const Triangle* terrain, uint32_t triangle_count);
 
 // The game has one dog and one exit, and the last record of each kind wins.

@@ -1,7 +1,7 @@
 # The editor: state and input, triangle editing, tile fill and the display's
 # text, driven without a window.
 add_unit_test(test_editor
-              SOURCES test_editor_triangles.cpp test_editor_objects.cpp test_editor_controls.cpp test_editor_fill.cpp test_editor_frame.cpp test_editor_hud.cpp test_editor_caption.cpp test_editor_undo.cpp test_editor_try.cpp
+              SOURCES test_editor_triangles.cpp test_editor_objects.cpp test_editor_controls.cpp test_editor_fill.cpp test_editor_frame.cpp test_editor_hud.cpp test_editor_caption.cpp test_editor_undo.cpp test_editor_try.cpp test_editor_same_state.cpp
               LIBS editor_logic)
 
 # The editor's drawing, checked on pixels of a real window.

@@ -274,7 +274,7 @@ TEST_F(DogTest, FallsUnderGravityUntilItLands) {
         fastest = dog.get_vspeed() > fastest ? dog.get_vspeed() : fastest;
         EXPECT_GE(dog.get_vspeed(), 0.0);
     }
-    EXPECT_DOUBLE_EQ(fastest, DOG_MAX_FALL_SPEED);
+    EXPECT_DOUBLE_EQ(fastest, MAX_FALL_SPEED);
     EXPECT_EQ(dog.get_y(), DOG_STANDING_Y);
     EXPECT_EQ(dog.get_vspeed(), 0.0);
     EXPECT_EQ(dog.get_x(), 500);
@@ -328,7 +328,7 @@ class SwingTest : public DogTest {
     void start_swing(const Room& room, int player_x, int player_y, bool facing_right) {
         Keys keys;
         // One pixel of walking turns the player; the swing then stops it.
-        keys.hold(facing_right ? KEY_D : KEY_A);
+        keys.hold(facing_right ? SDLK_d : SDLK_a);
         place_player(room, player_x + (facing_right ? -1 : 1), player_y);
         myplayer.move(keys.get(), room.terrain, room.triangle_count);
         ASSERT_EQ(myplayer.get_x(), player_x);

@@ -29,7 +29,8 @@ class EditorDrawing : public StripTextureTest {
         if (way == TileWay::EveryTile) {
             draw_every_tile(tiles, tilesets, tileset);
         } else {
-            draw_tiles(layer.get(), tiles, tilesets, tileset);
+            // The window shows the room from its corner.
+            draw_tiles(layer.get(), tiles, tilesets, tileset, 0, 0);
         }
     }
 

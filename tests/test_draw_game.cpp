@@ -30,11 +30,13 @@ class GameDrawing : public StripTextureTest {
                      frame, unmirrored, rotation);
     }
 
-    void draw_tile_map(TileWay way, const TileColumn* tiles, uint32_t tileset) {
+    // Under the view at (camera_x, camera_y), which the projection shows.
+    void draw_tile_map(TileWay way, const TileColumn* tiles, uint32_t tileset, int16_t camera_x,
+                       int16_t camera_y) {
         if (way == TileWay::EveryTile) {
             draw_every_tile(tiles, tileset);
         } else {
-            draw_tiles(layer.get(), tiles, tileset);
+            draw_tiles(layer.get(), tiles, tileset, camera_x, camera_y);
         }
     }
 
@@ -214,7 +216,7 @@ TEST_F(GameDrawing, DrawTilesDrawsCellKOfTheStripInWhite) {
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_TEXTURE_2D);
         glColor3f(1.0f, 0.0f, 0.0f);
-        draw_tile_map(way, tiles, tileset);
+        draw_tile_map(way, tiles, tileset, 0, 0);
         expect_tiles_seen(tiles, 0, 0, 0);
         EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
         EXPECT_TRUE(glIsEnabled(GL_BLEND));
@@ -233,7 +235,7 @@ TEST_F(GameDrawing, EmptyTileMapDrawsCellZeroEverywhere) {
             SCOPED_TRACE(way);
             set_camera(player, camera_x, player, camera_y, 1280, 960);
             glClear(GL_COLOR_BUFFER_BIT);
-            draw_tile_map(way, tiles, tileset);
+            draw_tile_map(way, tiles, tileset, camera_x, camera_y);
             expect_tiles_seen(tiles, camera_x, camera_y, 0);
         }
     }
@@ -253,7 +255,7 @@ TEST_F(GameDrawing, SetCameraMovesThePicture) {
     for (TileWay way : TILE_WAYS) {
         SCOPED_TRACE(way);
         glClear(GL_COLOR_BUFFER_BIT);
-        draw_tile_map(way, tiles, tileset);
+        draw_tile_map(way, tiles, tileset, camera_x, camera_y);
         expect_tiles_seen(tiles, camera_x, camera_y, 0);
     }
 

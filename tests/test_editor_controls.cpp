@@ -2,6 +2,7 @@
 // and saving and loading "output", driven through the event functions.
 #include "fixtures/common/temp_dir.h"
 #include "fixtures/editor/editor_driving.h"
+#include "fixtures/editor/same_state.h"
 
 #include "level_file.h"
 #include "level_fixture.h"
@@ -153,7 +154,7 @@ TEST(EditorKeys, UnlistedKeysAndOtherEventsChangeNothing) {
     press_button(state.get(), SDL_BUTTON_MIDDLE);
     press_button(state.get(), SDL_BUTTON_WHEELUP);
     apply_held_buttons(state.get());
-    EXPECT_EQ(std::memcmp(state.get(), &before, sizeof before), 0);
+    EXPECT_TRUE(same_editor_state(*state, before));
 }
 
 TEST(EditorKeys, QuitEventEndsTheLoop) {
@@ -312,7 +313,7 @@ TEST_F(EditorFiles, ReturnWritesTheRoomAndChangesNothingInMemory) {
     press_key(state.get(), SDLK_RETURN);
     EXPECT_EQ(read_output(), encoded(*state));
     EXPECT_EQ(read_output().size(), 13u + 2 * 36 + 42 * 30 + 12);
-    EXPECT_EQ(std::memcmp(state.get(), &expected, sizeof expected), 0);
+    EXPECT_TRUE(same_editor_state(*state, expected));
 }
 
 TEST_F(EditorFiles, SpaceReadsTheSavedRoomBack) {

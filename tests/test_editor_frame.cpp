@@ -2,10 +2,9 @@
 // the pointer the events act on, and the quit event.
 #include "fixtures/editor/editor_driving.h"
 #include "fixtures/editor/event_queue.h"
+#include "fixtures/editor/same_state.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace {
 
@@ -36,7 +35,7 @@ TEST(EditorFrame, CtrlOutsideTilesModeChangesNothing) {
         }
         EXPECT_FALSE(with_ctrl->palette_open);
         EXPECT_EQ(with_ctrl->camera_y, 12u);
-        EXPECT_EQ(std::memcmp(with_ctrl.get(), without.get(), sizeof(EditorState)), 0) << int(mode);
+        EXPECT_TRUE(same_editor_state(*with_ctrl, *without)) << int(mode);
     }
 }
 

@@ -68,9 +68,9 @@ TEST(ExitTest, StepReadsThePlayerAsItWalks) {
         int32_t level;
     };
     const Row rows[] = {
-        {"walking right at the right", 1199, KEY_D, 1200, 1},
-        {"walking left at the left", 21, KEY_A, 20, 0},
-        {"walking left at the right", 1201, KEY_A, 1200, -1},
+        {"walking right at the right", 1199, SDLK_d, 1200, 1},
+        {"walking left at the left", 21, SDLK_a, 20, 0},
+        {"walking left at the right", 1201, SDLK_a, 1200, -1},
         {"standing at the right", 1200, 0, 1200, -1},
     };
     constexpr int standing_y = grid_room::standing_y(PLAYER_HEIGHT);

@@ -57,8 +57,8 @@ uint64_t most_steps_in_a_frame(GameState* state, Keys* keys) {
     uint64_t most = 0;
     for (int frame = 0; frame < SCRIPT_FRAMES; ++frame) {
         const ScriptedFrame input = scripted(frame);
-        input.right ? keys->hold(KEY_D) : keys->release(KEY_D);
-        input.left ? keys->hold(KEY_A) : keys->release(KEY_A);
+        input.right ? keys->hold(SDLK_d) : keys->release(SDLK_d);
+        input.left ? keys->hold(SDLK_a) : keys->release(SDLK_a);
         run_frame(state, false);
         if (input.burst) {
             for (SDLKey key : {SDLK_w, SDLK_a, SDLK_d, SDLK_s, SDLK_w, SDLK_s}) {
@@ -130,7 +130,7 @@ TEST(FrameBounds, LoopedRowsAreNoLedge) {
         SoundRecorder sound;
         fresh_world(&state, keys);
         enter(&state, c);
-        keys.hold(KEY_D);
+        keys.hold(SDLK_d);
         for (int frame = 0; frame < 60; ++frame) {
             run_frame(&state, false);
             ASSERT_FALSE(myplayer.get_hanging_l() || myplayer.get_hanging_r()) << c.name;
@@ -259,7 +259,7 @@ TEST(OutsideTheOpenSpace, PlayerAndDogStayWhereTheyAreUntilTheRoomChanges) {
     ASSERT_TRUE(load_bytes(&state, fixture::encoded(room), 1));
     ASSERT_FALSE(myenemydog.get_destroyed());
     for (int frame = 0; frame < 120; ++frame) {
-        frame % 40 < 20 ? keys.hold(KEY_D) : keys.release(KEY_D);
+        frame % 40 < 20 ? keys.hold(SDLK_d) : keys.release(SDLK_d);
         run_frame(&state, false);
         handle_event(&state, key_down(SDLK_w));
         ASSERT_EQ(myplayer.get_x(), 20) << frame;
@@ -272,7 +272,7 @@ TEST(OutsideTheOpenSpace, PlayerAndDogStayWhereTheyAreUntilTheRoomChanges) {
     static Room open;
     fixture::thin_floor_room(&open);
     ASSERT_TRUE(load_bytes(&state, fixture::encoded(open), 1));
-    keys.release(KEY_D);
+    keys.release(SDLK_d);
     for (int frame = 0; frame < 10; ++frame) {
         run_frame(&state, false);
     }

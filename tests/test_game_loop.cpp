@@ -163,7 +163,7 @@ TEST(GameEvents, EachEventDoesWhatTheTableSays) {
     for (const Case& c : cases) {
         Keys keys;
         if (c.w_held) {
-            keys.hold(KEY_W);
+            keys.hold(SDLK_w);
         }
         auto state = state_with(platform_room(), keys);
         put_player(state.get(), c.situation);
@@ -205,7 +205,7 @@ TEST(GameEvents, BothButtonsInOneBatchInTheAirLeaveThePlayerFalling) {
                                  {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}};
     for (const auto& order : orders) {
         Keys keys;
-        keys.hold(KEY_W);
+        keys.hold(SDLK_w);
         auto state = state_with(platform_room(), keys);
         SoundRecorder sounds;
         put_player(state.get(), Situation::Standing);
@@ -240,7 +240,7 @@ TEST(GameEvents, WJumpsOnlyWithSixteenPixelsOfRoomAboveTheHead) {
         const int head = STANDING_Y - PLAYER_HEIGHT / 2;
         grid_room::build(&low, {0, 640}, {static_cast<uint32_t>(head - c.room_above), 400}, {"."});
         Keys keys;
-        keys.hold(KEY_W);
+        keys.hold(SDLK_w);
         auto state = state_with(low, keys);
         SoundRecorder sounds;
         place_player(low, 320, STANDING_Y);
@@ -378,7 +378,7 @@ TEST(GameKeys, APressOnAnyPlayerIsThePressTheGameHandles) {
     for (const bool w_held : {false, true}) {
         Keys keys;
         if (w_held) {
-            keys.hold(KEY_W);
+            keys.hold(SDLK_w);
         }
         for (const Situation situation : situations) {
             for (const SDLKey key : presses) {
@@ -476,7 +476,7 @@ TEST(GameRooms, ALevelThatCannotBeReadLeavesTheRoomItsIndexAndTheCamera) {
 TEST(GameFrames, AnExitToALevelThatCannotBeReadLeavesTheViewWhereItWas) {
     const Room& wide = grid_room::built_once([](Room* room) { grid_room::flat_floor(room, 1280); });
     Keys keys;
-    keys.hold(KEY_D);
+    keys.hold(SDLK_d);
     auto state = state_with(wide, keys);
     SoundRecorder sounds;
     place_player(wide, 900, STANDING_Y);
@@ -537,7 +537,7 @@ TEST(GameFrames, BulletsDogExitPlayerParticlesAndCameraRunInThatOrder) {
     levels.write("resources/level0", std::vector<uint8_t>(bytes, bytes + length));
 
     Keys keys;
-    keys.hold(KEY_A);
+    keys.hold(SDLK_a);
     auto state = state_with(here, keys);
     SoundRecorder sounds;
     // The player walks left out through the exit, mid-swing at the frame that
@@ -607,7 +607,7 @@ TEST(GameFrames, AnExitWalkedOutOfLeftLoadsLevelZeroAndTheCameraFollowsAtOnce) {
     SoundRecorder sounds;
     put_player(state.get(), Situation::Standing);
     mygotoroom.create(90, STANDING_Y);
-    keys.hold(KEY_A);
+    keys.hold(SDLK_a);
     for (int frame = 0; frame < 10 && state->level_index == 1; ++frame) {
         run_frame(state.get(), false);
     }
@@ -627,14 +627,14 @@ TEST(GameFrames, AHeadlessRunWithEveryInputStaysInsideTheRoom) {
     auto state = state_with(platform_room(), keys);
     SoundRecorder sounds;
     ASSERT_TRUE(change_room(state.get(), 1));
-    const int held[] = {KEY_D, KEY_A, KEY_W};
+    const int held[] = {SDLK_d, SDLK_a, SDLK_w};
     const SDL_Event events[] = {button_down(SDL_BUTTON_LEFT),   button_down(SDL_BUTTON_RIGHT),
                                 key_event(SDL_KEYDOWN, SDLK_w), key_event(SDL_KEYDOWN, SDLK_s),
                                 key_event(SDL_KEYDOWN, SDLK_a), key_event(SDL_KEYDOWN, SDLK_d)};
     for (int frame = 0; frame < 3000; ++frame) {
-        keys.release(KEY_A);
-        keys.release(KEY_D);
-        keys.release(KEY_W);
+        keys.release(SDLK_a);
+        keys.release(SDLK_d);
+        keys.release(SDLK_w);
         keys.hold(held[(frame / 90) % 3]);
         state->mouse_x = (frame * 7) % 640;
         state->mouse_y = (frame * 3) % 480;

@@ -53,7 +53,7 @@ bool is_skin(const Rgba& p) {
 Player* hang_from_platform(bool towards_right) {
     SoundRecorder sounds;
     Keys keys;
-    keys.hold(towards_right ? KEY_D : KEY_A);
+    keys.hold(towards_right ? SDLK_d : SDLK_a);
     const int start_x = towards_right ? static_cast<int>(PLATFORM_LEFT) - 10 - HALF_WIDTH
                                       : static_cast<int>(PLATFORM_RIGHT) + 10 + HALF_WIDTH;
     Player* player =

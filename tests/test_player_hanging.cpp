@@ -51,7 +51,7 @@ const Room& gap_between_platforms() {
 // Runs beside the platform from the side `towards_right` says until it grabs.
 Player* grab_platform(SoundRecorder* sounds, bool towards_right) {
     Keys keys;
-    keys.hold(towards_right ? KEY_D : KEY_A);
+    keys.hold(towards_right ? SDLK_d : SDLK_a);
     const int start_x = towards_right ? static_cast<int>(PLATFORM_LEFT) - 10 - HALF_WIDTH
                                       : static_cast<int>(PLATFORM_RIGHT) + 10 + HALF_WIDTH;
     Player* player = place_player(platform_room(), start_x, BESIDE_PLATFORM_Y);
@@ -99,7 +99,7 @@ TEST(PlayerHanging, WhileHangingAAndDChangeNothing) {
     const int x = player->get_x();
     const int y = player->get_y();
     const double vspeed = player->get_vspeed();
-    for (const int key : {KEY_A, KEY_D, KEY_A, KEY_D}) {
+    for (const int key : {SDLK_a, SDLK_d, SDLK_a, SDLK_d}) {
         Keys keys;
         keys.hold(key);
         for (int frame = 0; frame < 10; ++frame) {
@@ -159,7 +159,7 @@ TEST(PlayerHanging, AGrabWhosePushOffIsBlockedDoesNotHappen) {
     EXPECT_EQ(player->get_x(), 277 + HALF_WIDTH);
     SoundRecorder sounds;
     Keys keys;
-    keys.hold(KEY_D);
+    keys.hold(SDLK_d);
     for (int frame = 0; frame < 10; ++frame) {
         player_frame(room, keys, &sounds);
     }
@@ -206,7 +206,7 @@ TEST(PlayerHanging, WalkingOnTheGroundUnderALowLedgeGrabsIt) {
     grid_room::platform(&room, PLATFORM_LEFT, PLATFORM_RIGHT, 356, 362);
     SoundRecorder sounds;
     Keys keys;
-    keys.hold(KEY_D);
+    keys.hold(SDLK_d);
     Player* player = place_player(room, static_cast<int>(PLATFORM_LEFT) - HALF_WIDTH - 2, 377);
     for (int frame = 0; frame < 5 && !player->get_hanging_r(); ++frame) {
         player_frame(room, keys, &sounds);

@@ -29,7 +29,7 @@ const Room& open_air() {
 double speed_after_falling(double start, int steps) {
     double speed = start;
     for (int i = 0; i < steps; ++i) {
-        speed = gmath::min(2, speed + PLAYER_GRAVITY, PLAYER_MAX_FALL_SPEED);
+        speed = gmath::min(2, speed + GRAVITY, MAX_FALL_SPEED);
     }
     return speed;
 }
@@ -37,7 +37,7 @@ double speed_after_falling(double start, int steps) {
 TEST(PlayerRunning, HeldDAcceleratesByPointTwoAndMovesOnePixelInTheFirstFrame) {
     SoundRecorder sounds;
     Keys keys;
-    keys.hold(KEY_D);
+    keys.hold(SDLK_d);
     Player* player = place_player(flat_floor(), 100, STANDING_Y);
     player_frame(flat_floor(), keys, &sounds);
     EXPECT_DOUBLE_EQ(player->get_hspeed(), 0.2);
@@ -49,7 +49,7 @@ TEST(PlayerRunning, HeldDAcceleratesByPointTwoAndMovesOnePixelInTheFirstFrame) {
 TEST(PlayerRunning, ReachesTheLimitOfFourInTwentyFramesAndStaysThere) {
     SoundRecorder sounds;
     Keys keys;
-    keys.hold(KEY_D);
+    keys.hold(SDLK_d);
     Player* player = place_player(flat_floor(), 100, STANDING_Y);
     for (int frame = 1; frame <= 19; ++frame) {
         player_frame(flat_floor(), keys, &sounds);
@@ -103,10 +103,10 @@ TEST(PlayerRunning, KeysChangeTheSpeedAsTheTableSays) {
     for (const Case& c : cases) {
         Keys keys;
         if (c.d) {
-            keys.hold(KEY_D);
+            keys.hold(SDLK_d);
         }
         if (c.a) {
-            keys.hold(KEY_A);
+            keys.hold(SDLK_a);
         }
         Player* player = place_player(flat_floor(), 320, STANDING_Y);
         PlayerTestAccess::set_speeds(player, c.start, 0);
@@ -128,9 +128,9 @@ TEST(PlayerRunning, PixelsPerFrameAreTheSpeedRoundedUp) {
     for (const Case& c : cases) {
         // Held in the direction of motion, the speed neither grows nor falls
         // at these values except by the key's own 0.2, which is accounted for.
-        keys.release(KEY_A);
-        keys.release(KEY_D);
-        keys.hold(c.speed > 0 ? KEY_D : KEY_A);
+        keys.release(SDLK_a);
+        keys.release(SDLK_d);
+        keys.hold(c.speed > 0 ? SDLK_d : SDLK_a);
         const double before_keys =
             c.speed > 0 ? c.speed - PLAYER_ACCELERATION : c.speed + PLAYER_ACCELERATION;
         Player* player = place_player(flat_floor(), 320, STANDING_Y);
@@ -214,7 +214,7 @@ TEST(PlayerClimbing, RunningOverAThreePixelStepReachesTheFarSide) {
     SoundRecorder sounds;
     for (const bool rising_right : {true, false}) {
         Keys keys;
-        keys.hold(rising_right ? KEY_D : KEY_A);
+        keys.hold(rising_right ? SDLK_d : SDLK_a);
         Room room;
         grid_room::vertical_step(&room, 3, rising_right);
         const int start = rising_right ? 200 : 440;
@@ -230,7 +230,7 @@ TEST(PlayerClimbing, RunningOverAThreePixelStepReachesTheFarSide) {
 TEST(PlayerClimbing, TheFirstBlockedPixelCostsPointSixAndAFrameWithoutAPixelStops) {
     SoundRecorder sounds;
     Keys keys;
-    keys.hold(KEY_D);
+    keys.hold(SDLK_d);
     Room room;
     grid_room::ramp(&room, 4);
     // Corner 2 one pixel before the foot of a ramp too steep to climb.
@@ -252,7 +252,7 @@ TEST(PlayerClimbing, TheFirstBlockedPixelCostsPointSixAndAFrameWithoutAPixelStop
 TEST(PlayerClimbing, AClimbableRampIsWalkedUpToTheHigherFloor) {
     SoundRecorder sounds;
     Keys keys;
-    keys.hold(KEY_D);
+    keys.hold(SDLK_d);
     Room room;
     grid_room::ramp(&room, 3);
     Player* player = place_player(room, 100, STANDING_Y);
@@ -338,7 +338,7 @@ TEST(PlayerJumping, HighAndLowJumpsRiseAsFarAsTheTableSays) {
         SoundRecorder sounds;
         Keys keys;
         if (c.w_held) {
-            keys.hold(KEY_W);
+            keys.hold(SDLK_w);
         }
         Player* player = place_player(flat_floor(), 320, STANDING_Y);
         player->jump(keys.get(), flat_floor().terrain);
@@ -364,7 +364,7 @@ TEST(PlayerJumping, HighAndLowJumpsRiseAsFarAsTheTableSays) {
 TEST(PlayerJumping, InTheAirAJumpDoesNothing) {
     SoundRecorder sounds;
     Keys keys;
-    keys.hold(KEY_W);
+    keys.hold(SDLK_w);
     Player* player = place_player(open_air(), 320, 100);
     PlayerTestAccess::set_speeds(player, 0, 2.0);
     player->jump(keys.get(), open_air().terrain);
@@ -376,7 +376,7 @@ TEST(PlayerFootsteps, WalkingPlaysThemBackToBackNeverTwoAtATime) {
     SoundRecorder sounds;
     sounds.length_in_frames = 15;
     Keys keys;
-    keys.hold(KEY_D);
+    keys.hold(SDLK_d);
     place_player(flat_floor(), 100, STANDING_Y);
     for (int frame = 0; frame < 60; ++frame) {
         player_frame(flat_floor(), keys, &sounds);
@@ -387,7 +387,7 @@ TEST(PlayerFootsteps, WalkingPlaysThemBackToBackNeverTwoAtATime) {
 TEST(PlayerFootsteps, NoneInTheAirAndNoneStandingStill) {
     SoundRecorder sounds;
     Keys keys;
-    keys.hold(KEY_D);
+    keys.hold(SDLK_d);
     place_player(open_air(), 100, 100);
     for (int frame = 0; frame < 30; ++frame) {
         player_frame(open_air(), keys, &sounds);

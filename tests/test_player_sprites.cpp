@@ -127,7 +127,7 @@ TEST(PlayerSprites, ImageIndexRoundsHalvesAwayFromZero) {
 TEST(PlayerAttack, ASwingOnTheGroundEndsWhenFrameElevenIsReached) {
     SoundRecorder sounds;
     Keys keys;
-    keys.hold(KEY_D);
+    keys.hold(SDLK_d);
     Player* player = place_player(floor_room(), 320, STANDING_Y);
     player_frame(floor_room(), Keys(), &sounds);
     player->set_attacking(true);

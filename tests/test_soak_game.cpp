@@ -130,14 +130,14 @@ testing::AssertionResult speeds_within_limits() {
     auto result =
         within("player hspeed", myplayer.get_hspeed(), -PLAYER_MAX_SPEED, PLAYER_MAX_SPEED);
     if (result) {
-        result = within("player vspeed", myplayer.get_vspeed(), player_rise, PLAYER_MAX_FALL_SPEED);
+        result = within("player vspeed", myplayer.get_vspeed(), player_rise, MAX_FALL_SPEED);
     }
     if (result) {
         result = within("dog hspeed", myenemydog.get_hspeed(), -DOG_MAX_SPEED, DOG_MAX_SPEED);
     }
     if (result) {
         // Nothing ever throws the dog upwards.
-        result = within("dog vspeed", myenemydog.get_vspeed(), 0, DOG_MAX_FALL_SPEED);
+        result = within("dog vspeed", myenemydog.get_vspeed(), 0, MAX_FALL_SPEED);
     }
     return result;
 }

@@ -60,7 +60,7 @@ class GameTileLayer : public GlWindowTest {
         if (way == TileWay::EveryTile) {
             draw_every_tile(tiles, tileset);
         } else {
-            draw_tiles(layer.get(), tiles, tileset);
+            draw_tiles(layer.get(), tiles, tileset, camera.x, camera.y);
         }
         return read_window();
     }
@@ -256,10 +256,10 @@ TEST_F(ScrollingFrame, CharactersAreDrawnWithTheViewTheFrameEndsWith) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        keys.release(KEY_D);
-        keys.release(KEY_A);
+        keys.release(SDLK_d);
+        keys.release(SDLK_a);
         if (c.hspeed != 0.0) {
-            keys.hold(c.hspeed > 0 ? KEY_D : KEY_A);
+            keys.hold(c.hspeed > 0 ? SDLK_d : SDLK_a);
         }
         myplayer = Player();
         myplayer.set_x(c.x);

@@ -13,6 +13,7 @@ if(BUILD_BENCHMARKS)
   endfunction()
 
   add_bench(bench_terrain ${BENCH_DIR}/bench_terrain.cpp)
+  target_link_libraries(bench_terrain PRIVATE game_logic)
   add_bench(bench_objects ${BENCH_DIR}/bench_objects.cpp)
   target_link_libraries(bench_objects PRIVATE game_logic)
   # Frames on the rooms built to be the worst, the cost of a walk step, and

@@ -5,6 +5,8 @@ add_library(level_checker STATIC
             ${CMAKE_CURRENT_LIST_DIR}/level_check/level_check.cpp
             ${CMAKE_CURRENT_LIST_DIR}/level_check/preview.cpp)
 target_include_directories(level_checker PUBLIC ${CMAKE_CURRENT_LIST_DIR}/level_check)
+# The rules take the game's own sizes and start positions from its headers.
+target_include_directories(level_checker PRIVATE ${PROJECT_SOURCE_DIR}/game)
 target_link_libraries(level_checker PUBLIC common ZLIB::ZLIB)
 
 # The playability search runs the game's own frame code, so it needs the game.

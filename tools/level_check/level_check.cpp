@@ -1,10 +1,16 @@
 #include "level_check.h"
 
+#include "EnemyDogClass.h"
+#include "GoToRoomClass.h"
+#include "PlayerClass.h"
 #include "gmath.h"
+#include "graphic_functions.h"
 #include "level_file.h"
+#include "level_objects.h"
 #include "terrain_functions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -14,8 +20,7 @@
 namespace level_check {
 namespace {
 
-constexpr uint32_t HIGHEST_TILE_CODE = 63;
-constexpr uint32_t PLAYER_LEFT_MARGIN = 3;
+constexpr uint32_t HIGHEST_TILE_CODE = TILESET_CELLS - 1;
 
 struct Reader {
     const uint8_t* data;
@@ -68,13 +73,19 @@ struct Checker {
     // Every corner of the w x h box around (x, y) in open space, and, for the
     // player, clear of the room's left margin where no move is ever free.
     bool box_open(int32_t x, int32_t y, int w, int h, bool player) const {
-        const int32_t left = x - w / 2;
-        const int32_t top = y - h / 2;
-        if (player && left <= static_cast<int32_t>(PLAYER_LEFT_MARGIN)) {
+        int32_t left, top;
+        box_corner(CORNER_TOP_LEFT, x, y, w, h, &left, &top);
+        if (player && left <= ROOM_LEFT_MARGIN) {
             return false;
         }
-        return open_at(left, top) && open_at(left + w, top) && open_at(left + w, top + h) &&
-               open_at(left, top + h);
+        for (int corner = 0; corner < BOX_CORNERS; ++corner) {
+            int32_t corner_x, corner_y;
+            box_corner(corner, x, y, w, h, &corner_x, &corner_y);
+            if (!open_at(corner_x, corner_y)) {
+                return false;
+            }
+        }
+        return true;
     }
 };
 
@@ -82,22 +93,29 @@ std::string point_text(uint32_t x, uint32_t y) {
     return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
+std::string size_text(uint32_t width, uint32_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
 void check_limits(Checker* checker) {
     const Level& level = checker->level();
     if (level.triangle_count == 0 || level.triangle_count > MAX_TRIANGLE_COUNT) {
         checker->add(Severity::Error, Rule::TriangleCountOutOfRange,
                      "triangle_count is " + std::to_string(level.triangle_count) +
-                         "; it must be 1..600 (at most 599 triangles)");
+                         "; it must be 1.." + std::to_string(MAX_TRIANGLE_COUNT) + " (at most " +
+                         std::to_string(MAX_TRIANGLE_COUNT - 1) + " triangles)");
     }
     if (level.room_width > MAX_ROOM_WIDTH || level.room_height > MAX_ROOM_HEIGHT) {
         checker->add(Severity::Error, Rule::RoomTooLarge,
                      "the room is " + std::to_string(level.room_width) + " x " +
-                         std::to_string(level.room_height) + "; at most 1280 x 960 fits the tiles");
+                         std::to_string(level.room_height) + "; at most " +
+                         size_text(MAX_ROOM_WIDTH, MAX_ROOM_HEIGHT) + " fits the tiles");
     }
     if (level.room_width < MIN_ROOM_WIDTH || level.room_height < MIN_ROOM_HEIGHT) {
         checker->add(Severity::Error, Rule::RoomTooSmall,
                      "the room is " + std::to_string(level.room_width) + " x " +
-                         std::to_string(level.room_height) + "; the view needs at least 640 x 480");
+                         std::to_string(level.room_height) + "; the view needs at least " +
+                         size_text(MIN_ROOM_WIDTH, MIN_ROOM_HEIGHT));
     }
     if (level.room_width % TILE_SIZE != 0 || level.room_height % TILE_SIZE != 0) {
         checker->add(Severity::Warning, Rule::SizeNotMultipleOf16,
@@ -339,18 +357,16 @@ void check_tiles(Checker* checker) {
 // at a time, until a corner meets ground.
 bool lands_inside_room(const Checker& checker, int32_t x, int32_t y) {
     const Level& level = checker.level();
-    for (int32_t bottom = y + PLAYER_BOX_HEIGHT / 2;
-         bottom <= static_cast<int32_t>(level.room_height); ++y, ++bottom) {
+    for (int32_t bottom = y + PLAYER_HEIGHT / 2; bottom <= static_cast<int32_t>(level.room_height);
+         ++y, ++bottom) {
         int32_t rows[4];
-        set_triangles(checker.terrain, rows, x, y, PLAYER_BOX_WIDTH, PLAYER_BOX_HEIGHT,
+        set_triangles(checker.terrain, rows, x, y, PLAYER_WIDTH, PLAYER_HEIGHT,
                       checker.usable_count);
-        const int32_t left = x - PLAYER_BOX_WIDTH / 2, top = y - PLAYER_BOX_HEIGHT / 2;
-        const int32_t corner_x[4] = {left, left + PLAYER_BOX_WIDTH, left + PLAYER_BOX_WIDTH, left};
-        const int32_t corner_y[4] = {top, top, top + PLAYER_BOX_HEIGHT, top + PLAYER_BOX_HEIGHT};
-        for (int c = 0; c < 4; ++c) {
-            if (!place_free(checker.terrain, static_cast<uint32_t>(corner_x[c]),
-                            static_cast<uint32_t>(corner_y[c]), static_cast<uint32_t>(corner_x[c]),
-                            static_cast<uint32_t>(corner_y[c] + 1), rows[c])) {
+        for (int corner = 0; corner < BOX_CORNERS; ++corner) {
+            int32_t corner_x, corner_y;
+            box_corner(corner, x, y, PLAYER_WIDTH, PLAYER_HEIGHT, &corner_x, &corner_y);
+            if (!place_free(checker.terrain, as_room(corner_x), as_room(corner_y),
+                            as_room(corner_x), as_room(corner_y + 1), rows[corner])) {
                 return true;
             }
         }
@@ -371,12 +387,13 @@ const LevelObject* last_of_kind(const Level& level, uint32_t kind, size_t* count
 }
 
 void check_start(Checker* checker, uint32_t index, Severity severity) {
-    const int32_t x = START_X[index], y = START_Y[index];
+    const int32_t x = START_X[index], y = START_Y;
     const std::string where = "level " + std::to_string(index) + "'s start " +
                               point_text(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-    if (!checker->box_open(x, y, PLAYER_BOX_WIDTH, PLAYER_BOX_HEIGHT, true)) {
+    if (!checker->box_open(x, y, PLAYER_WIDTH, PLAYER_HEIGHT, true)) {
         checker->add(severity, Rule::StartNotOpen,
-                     where + ": the player's 24 x 46 box there is not wholly in open space");
+                     where + ": the player's " + size_text(PLAYER_WIDTH, PLAYER_HEIGHT) +
+                         " box there is not wholly in open space");
         return;
     }
     if (!lands_inside_room(*checker, x, y)) {
@@ -385,7 +402,7 @@ void check_start(Checker* checker, uint32_t index, Severity severity) {
     }
     size_t exits = 0;
     const LevelObject* exit = last_of_kind(checker->level(), OBJECT_GO_TO_ROOM, &exits);
-    if (exit != nullptr && gmath::point_distance(exit->x, exit->y, x, y) < EXIT_REACH) {
+    if (exit != nullptr && gmath::point_distance(exit->x, exit->y, x, y) < EXIT_RADIUS) {
         checker->add(severity, Rule::StartNearExit,
                      where +
                          " lies within the exit's reach: the player would be sent straight back");
@@ -397,7 +414,8 @@ void check_objects(Checker* checker) {
     if (level.objects.size() > OBJECT_SLOTS) {
         checker->add(Severity::Warning, Rule::TooManyObjects,
                      std::to_string(level.objects.size()) +
-                         " object records; the editor reads only the first 100");
+                         " object records; the editor reads only the first " +
+                         std::to_string(OBJECT_SLOTS));
     }
     for (const LevelObject& object : level.objects) {
         const std::string where = point_text(object.x, object.y);
@@ -417,11 +435,11 @@ void check_objects(Checker* checker) {
                      std::to_string(dogs) + " dogs; the game keeps only the last");
     }
     if (dog != nullptr &&
-        !checker->box_open(static_cast<int32_t>(dog->x), static_cast<int32_t>(dog->y),
-                           DOG_BOX_WIDTH, DOG_BOX_HEIGHT, false)) {
+        !checker->box_open(static_cast<int32_t>(dog->x), static_cast<int32_t>(dog->y), DOG_WIDTH,
+                           DOG_HEIGHT, false)) {
         checker->add(Severity::Error, Rule::DogNotOpen,
-                     "the dog at " + point_text(dog->x, dog->y) +
-                         ": its 32 x 26 box is not wholly in open space");
+                     "the dog at " + point_text(dog->x, dog->y) + ": its " +
+                         size_text(DOG_WIDTH, DOG_HEIGHT) + " box is not wholly in open space");
     }
 }
 
@@ -435,15 +453,17 @@ struct ExitReach {
 ExitReach reach_of(const Checker& checker, const LevelObject& exit) {
     ExitReach reach;
     const int32_t ex = static_cast<int32_t>(exit.x), ey = static_cast<int32_t>(exit.y);
-    for (int32_t x = ex - 31; x <= ex + 31; ++x) {
-        for (int32_t y = ey - 31; y <= ey + 31; ++y) {
-            const bool left_side = x <= EXIT_LEFT_UP_TO;
-            const bool right_side = x > EXIT_RIGHT_AFTER;
+    // The whole offsets closer than the radius.
+    const int32_t within = static_cast<int32_t>(std::ceil(EXIT_RADIUS)) - 1;
+    for (int32_t x = ex - within; x <= ex + within; ++x) {
+        for (int32_t y = ey - within; y <= ey + within; ++y) {
+            const bool left_side = x <= EXIT_LEFT_SIDE;
+            const bool right_side = x > EXIT_RIGHT_SIDE;
             if ((!left_side || reach.left) && (!right_side || reach.right)) {
                 continue;
             }
-            if (gmath::point_distance(ex, ey, x, y) >= EXIT_REACH ||
-                !checker.box_open(x, y, PLAYER_BOX_WIDTH, PLAYER_BOX_HEIGHT, true)) {
+            if (gmath::point_distance(ex, ey, x, y) >= EXIT_RADIUS ||
+                !checker.box_open(x, y, PLAYER_WIDTH, PLAYER_HEIGHT, true)) {
                 continue;
             }
             reach.left = reach.left || left_side;
@@ -466,17 +486,22 @@ void check_exit(Checker* checker, uint32_t level_index) {
                      std::to_string(exits) + " exits; the game keeps only the last");
     }
     const std::string where = "the exit at " + point_text(exit->x, exit->y);
+    const std::string left_of = std::to_string(EXIT_LEFT_SIDE + 1);
+    const std::string right_of = std::to_string(EXIT_RIGHT_SIDE);
     const double x = exit->x;
-    if (x - EXIT_REACH >= EXIT_LEFT_UP_TO && x + EXIT_REACH <= EXIT_RIGHT_AFTER + 1) {
+    if (x - EXIT_RADIUS >= EXIT_LEFT_SIDE && x + EXIT_RADIUS <= EXIT_RIGHT_SIDE + 1) {
         checker->add(Severity::Error, Rule::ExitNeverFires,
-                     where + " can never fire: its reach lies wholly between x 100 and 600");
+                     where + " can never fire: its reach lies wholly between x " + left_of +
+                         " and " + right_of);
         return;
     }
     const ExitReach reach = reach_of(*checker, *exit);
     if (!reach.left && !reach.right) {
         checker->add(Severity::Error, Rule::ExitNeverFires,
-                     where + " can never fire: the player's box fits nowhere within its reach "
-                             "left of x 100 or right of x 600");
+                     where +
+                         " can never fire: the player's box fits nowhere within its reach "
+                         "left of x " +
+                         left_of + " or right of x " + right_of);
         return;
     }
     // With two levels, an exit that only leads to its own level reloads it.

@@ -54,17 +54,6 @@ struct Finding {
 };
 
 constexpr uint32_t LEVEL_UNKNOWN = 0xFFFFFFFFu;
-constexpr int32_t START_X[2] = {1004, 20};
-constexpr int32_t START_Y[2] = {180, 180};
-constexpr int PLAYER_BOX_WIDTH = 24;
-constexpr int PLAYER_BOX_HEIGHT = 46;
-constexpr int DOG_BOX_WIDTH = 32;
-constexpr int DOG_BOX_HEIGHT = 26;
-constexpr double EXIT_REACH = 32;
-// An exit fires for a player left of this x walking left, or right of
-// EXIT_RIGHT_AFTER walking right.
-constexpr int32_t EXIT_LEFT_UP_TO = 99;
-constexpr int32_t EXIT_RIGHT_AFTER = 600;
 
 struct LevelObject {
     uint32_t kind;

@@ -1,6 +1,11 @@
 #include "canvas.h"
 #include "level_check.h"
 
+#include "EnemyDogClass.h"
+#include "GoToRoomClass.h"
+#include "PlayerClass.h"
+#include "graphic_functions.h"
+#include "level_objects.h"
 #include "terrain_functions.h"
 
 #include <algorithm>
@@ -14,7 +19,6 @@ namespace {
 // Large enough for any room the tile map can hold, with a margin for files
 // that claim more.
 constexpr uint32_t MAX_PREVIEW_SIDE = 2048;
-constexpr uint32_t TILESET_CELLS = 64;
 
 constexpr Colour SOLID = {58, 46, 40};
 constexpr Colour OPEN = {0, 0, 51};
@@ -96,8 +100,8 @@ void draw_exit(Canvas* canvas, const LevelObject& exit) {
     constexpr int STEPS = 256;
     for (int i = 0; i < STEPS; ++i) {
         const double angle = 2 * M_PI * i / STEPS;
-        canvas->blend(std::lround(exit.x + EXIT_REACH * std::cos(angle)),
-                      std::lround(exit.y + EXIT_REACH * std::sin(angle)), EXIT_REACH_COLOUR, 255);
+        canvas->blend(std::lround(exit.x + EXIT_RADIUS * std::cos(angle)),
+                      std::lround(exit.y + EXIT_RADIUS * std::sin(angle)), EXIT_REACH_COLOUR, 255);
     }
     canvas->line(exit.x - 4, exit.y, exit.x + 4, exit.y, EXIT_REACH_COLOUR, 255);
     canvas->line(exit.x, exit.y - 4, exit.x, exit.y + 4, EXIT_REACH_COLOUR, 255);
@@ -131,20 +135,19 @@ Picture draw_preview(const Level& level, uint32_t level_index, const Tileset& ti
             canvas.line(t[2 * e], t[2 * e + 1], t[2 * n], t[2 * n + 1], EDGE, 110);
         }
     }
-    for (int32_t x : {EXIT_LEFT_UP_TO, EXIT_RIGHT_AFTER + 1}) {
+    for (int32_t x : {EXIT_LEFT_SIDE, EXIT_RIGHT_SIDE + 1}) {
         for (uint32_t y = 0; y < picture.height; y += 6) {
             canvas.line(x, y, x, y + 2, EXIT_SIDE_LINE, 160);
         }
     }
-    for (uint32_t index = 0; index < 2; ++index) {
+    for (uint32_t index = 0; index < START_COUNT; ++index) {
         if (level_index == index || level_index == LEVEL_UNKNOWN) {
-            canvas.box(START_X[index], START_Y[index], PLAYER_BOX_WIDTH, PLAYER_BOX_HEIGHT,
-                       START_BOX);
+            canvas.box(START_X[index], START_Y, PLAYER_WIDTH, PLAYER_HEIGHT, START_BOX);
         }
     }
     for (const LevelObject& object : level.objects) {
         if (object.kind == OBJECT_ENEMY_DOG) {
-            canvas.box(object.x, object.y, DOG_BOX_WIDTH, DOG_BOX_HEIGHT, DOG_BOX);
+            canvas.box(object.x, object.y, DOG_WIDTH, DOG_HEIGHT, DOG_BOX);
         } else if (object.kind == OBJECT_GO_TO_ROOM) {
             draw_exit(&canvas, object);
         }

@@ -1,5 +1,6 @@
 #include "snags.h"
 
+#include "PlayerClass.h"
 #include "exact_geometry.h"
 #include "level_check.h"
 #include "snag_index.h"
@@ -15,7 +16,6 @@ namespace {
 // past the room on every side.
 constexpr int32_t REACH = 4;
 constexpr int32_t MARGIN = REACH + 1;
-constexpr int32_t LEFT_MARGIN = 3;
 
 constexpr int32_t MOVES[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
                                  {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
@@ -23,10 +23,7 @@ constexpr int32_t PROBE[2] = {0, REACH};
 
 // Where each corner sits relative to the box's centre.
 void corner_offset(int corner, int32_t* dx, int32_t* dy) {
-    const int32_t half_width = PLAYER_BOX_WIDTH / 2;
-    const int32_t half_height = PLAYER_BOX_HEIGHT / 2;
-    *dx = (corner == 1 || corner == 2) ? PLAYER_BOX_WIDTH - half_width : -half_width;
-    *dy = corner >= 2 ? PLAYER_BOX_HEIGHT - half_height : -half_height;
+    box_corner(corner, 0, 0, PLAYER_WIDTH, PLAYER_HEIGHT, dx, dy);
 }
 
 // For every pixel near the room, the rows whose closed triangle holds it.
@@ -110,7 +107,7 @@ bool path_open(const Triangle* terrain, uint32_t count, const RowRaster& raster,
 }
 
 template <typename Space> bool box_open(const Space& space, int32_t box_x, int32_t box_y) {
-    for (int corner = 0; corner < 4; ++corner) {
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
         int32_t dx, dy;
         corner_offset(corner, &dx, &dy);
         if (!space.open(box_x + dx, box_y + dy)) {
@@ -130,7 +127,7 @@ bool start_paths(const Space& space, int32_t x, int32_t y, SampledPath* path) {
     *path = {};
     path->x = x;
     path->y = y;
-    for (int corner = 0; corner < 4; ++corner) {
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
         int32_t dx, dy;
         corner_offset(corner, &dx, &dy);
         if (box_open(space, x - dx, y - dy)) {
@@ -207,7 +204,7 @@ class ClassSampler {
                     return std::move(report);
                 }
                 report.counts.positions +=
-                    box_open(index, x + PLAYER_BOX_WIDTH / 2, y + PLAYER_BOX_HEIGHT / 2);
+                    box_open(index, x + PLAYER_WIDTH / 2, y + PLAYER_HEIGHT / 2);
                 sample_point(x, y);
             }
         }
@@ -233,14 +230,14 @@ class ClassSampler {
         bool open[9];
         for (int k = 0; k < 9; ++k) {
             set_step(k, &path);
-            open[k] = x + path.dx > LEFT_MARGIN && path_open(x, y, x + path.dx, y + path.dy);
+            open[k] = x + path.dx > ROOM_LEFT_MARGIN && path_open(x, y, x + path.dx, y + path.dy);
         }
         bool any_snag = false;
         for (const uint16_t id : holding) {
             path.start_row = classes.lowest_row(id);
             for (int k = 0; k < 9; ++k) {
                 set_step(k, &path);
-                if (x + path.dx <= LEFT_MARGIN) {
+                if (x + path.dx <= ROOM_LEFT_MARGIN) {
                     continue;
                 }
                 WalkSteps steps;
@@ -339,7 +336,7 @@ class ClassSampler {
             for (int k = 0; k < 9; ++k) {
                 set_step(k, path);
                 const bool free = answers[row.second].free[k];
-                if (path->x + path->dx > LEFT_MARGIN && free != open[k]) {
+                if (path->x + path->dx > ROOM_LEFT_MARGIN && free != open[k]) {
                     path->open = open[k];
                     report.snags.push_back({*path, snag_kind(free)});
                 }
@@ -381,7 +378,7 @@ uint64_t sample_player_paths(const Triangle* terrain, uint32_t triangle_count, u
     for (int32_t y = 0; y <= height; ++y) {
         for (int32_t x = 0; x <= width; ++x) {
             // Counted once, at its top-left corner.
-            positions += box_open(raster, x + PLAYER_BOX_WIDTH / 2, y + PLAYER_BOX_HEIGHT / 2);
+            positions += box_open(raster, x + PLAYER_WIDTH / 2, y + PLAYER_HEIGHT / 2);
             SampledPath path;
             if (!start_paths(raster, x, y, &path)) {
                 continue;
@@ -390,7 +387,7 @@ uint64_t sample_player_paths(const Triangle* terrain, uint32_t triangle_count, u
                 path.start_row = *row;
                 for (int k = 0; k < 9; ++k) {
                     set_step(k, &path);
-                    if (x + path.dx <= LEFT_MARGIN) {
+                    if (x + path.dx <= ROOM_LEFT_MARGIN) {
                         continue;
                     }
                     path.open =
