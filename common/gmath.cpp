@@ -45,13 +45,21 @@ double direction_from_sine(double sine, bool target_left) {
 }
 } // namespace
 
-void set_random_source(int (*source)()) { random_source = source; }
+void set_random_source(int (*source)()) {
+    random_source = source;
+}
 
-double random(double x) { return next_random_integer() / static_cast<double>(RANDOM_MAX) * x; }
+double random(double x) {
+    return next_random_integer() / static_cast<double>(RANDOM_MAX) * x;
+}
 
-void seed_random(unsigned seed) { std::srand(seed); }
+void seed_random(unsigned seed) {
+    std::srand(seed);
+}
 
-double abs(double x) { return std::fabs(x); }
+double abs(double x) {
+    return std::fabs(x);
+}
 
 int32_t sign(double x) {
     if (x > 0) {
@@ -63,18 +71,42 @@ int32_t sign(double x) {
     return 0;
 }
 
-double frac(double x) { return x - std::floor(x); }
-double sqr(double x) { return x * x; }
-double power(double base, double exponent) { return std::pow(base, exponent); }
-double ln(double x) { return std::log(x); }
-double log2(double x) { return std::log(x) / std::log(2.0); }
-double logn(double n, double x) { return std::log(x) / std::log(n); }
-double arcsin(double x) { return std::asin(x); }
-double arccos(double x) { return std::acos(x); }
-double arctan(double x) { return std::atan(x); }
-double arctan2(double y, double x) { return std::atan2(y, x); }
-double degtorad(double degrees) { return degrees / 180.0 * pi; }
-double radtodeg(double radians) { return radians * 180.0 / pi; }
+double frac(double x) {
+    return x - std::floor(x);
+}
+double sqr(double x) {
+    return x * x;
+}
+double power(double base, double exponent) {
+    return std::pow(base, exponent);
+}
+double ln(double x) {
+    return std::log(x);
+}
+double log2(double x) {
+    return std::log(x) / std::log(2.0);
+}
+double logn(double n, double x) {
+    return std::log(x) / std::log(n);
+}
+double arcsin(double x) {
+    return std::asin(x);
+}
+double arccos(double x) {
+    return std::acos(x);
+}
+double arctan(double x) {
+    return std::atan(x);
+}
+double arctan2(double y, double x) {
+    return std::atan2(y, x);
+}
+double degtorad(double degrees) {
+    return degrees / 180.0 * pi;
+}
+double radtodeg(double radians) {
+    return radians * 180.0 / pi;
+}
 
 double point_distance(double x1, double y1, double x2, double y2) {
     return std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));

@@ -10,8 +10,7 @@ namespace {
 // Room coordinates are far below this; under it the whole test fits in 64 bits.
 constexpr uint32_t SMALL_COORDINATE = 1u << 29;
 
-template <typename Wide>
-bool area_test(const uint32_t* t, uint32_t px, uint32_t py) {
+template <typename Wide> bool area_test(const uint32_t* t, uint32_t px, uint32_t py) {
     const Wide x1 = t[0], y1 = t[1], x2 = t[2], y2 = t[3], x3 = t[4], y3 = t[5];
     const Wide x = px, y = py;
     auto magnitude = [](Wide v) { return v < 0 ? -v : v; };
@@ -50,7 +49,9 @@ struct Point {
     uint32_t y;
 };
 
-Point vertex(const uint32_t* row, int v) { return {row[2 * v], row[2 * v + 1]}; }
+Point vertex(const uint32_t* row, int v) {
+    return {row[2 * v], row[2 * v + 1]};
+}
 
 // Direction of vertex v seen from s; at the vertex itself, the direction
 // pointing out of the triangle there.
@@ -300,8 +301,8 @@ bool is_side_of_triangle(const Triangle* terrain, uint32_t row, uint32_t ax, uin
     return is_vertex(ax, ay) && is_vertex(bx, by);
 }
 
-bool segment_collision(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, uint32_t x3,
-                       uint32_t y3, uint32_t x4, uint32_t y4, double* out_x, double* out_y) {
+bool segment_collision(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, uint32_t x3, uint32_t y3,
+                       uint32_t x4, uint32_t y4, double* out_x, double* out_y) {
     const bool first_vertical = x1 == x2;
     const bool second_vertical = x3 == x4;
     if (!first_vertical && !second_vertical) {
@@ -327,8 +328,9 @@ bool segment_collision(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, uint3
         if (!value_between(x1, x3, x4)) {
             return false;
         }
-        const double my = static_cast<double>(y3) +
-                          (static_cast<double>(x1) - static_cast<double>(x3)) * slope(x3, y3, x4, y4);
+        const double my =
+            static_cast<double>(y3) +
+            (static_cast<double>(x1) - static_cast<double>(x3)) * slope(x3, y3, x4, y4);
         *out_x = x1;
         *out_y = my;
         return truncated_between(my, y1, y2);
@@ -337,8 +339,9 @@ bool segment_collision(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, uint3
         if (!value_between(x3, x1, x2)) {
             return false;
         }
-        const double my = static_cast<double>(y1) +
-                          (static_cast<double>(x3) - static_cast<double>(x1)) * slope(x1, y1, x2, y2);
+        const double my =
+            static_cast<double>(y1) +
+            (static_cast<double>(x3) - static_cast<double>(x1)) * slope(x1, y1, x2, y2);
         *out_x = x3;
         *out_y = my;
         return truncated_between(my, y3, y4);

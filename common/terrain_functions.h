@@ -19,8 +19,8 @@ bool is_side_of_triangle(const Triangle* terrain, uint32_t row, uint32_t ax, uin
 
 // Segments (x1, y1)-(x2, y2) and (x3, y3)-(x4, y4) meet; the meeting point is
 // stored only where the case computes one, and is meaningful only on true.
-bool segment_collision(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, uint32_t x3,
-                       uint32_t y3, uint32_t x4, uint32_t y4, double* out_x, double* out_y);
+bool segment_collision(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, uint32_t x3, uint32_t y3,
+                       uint32_t x4, uint32_t y4, double* out_x, double* out_y);
 
 // Box corners, numbered the same everywhere.
 constexpr int CORNER_TOP_LEFT = 0;

@@ -47,8 +47,8 @@ void EnemyDog::set_my_triangles(const Triangle* terrain, uint32_t triangle_count
 }
 
 bool EnemyDog::can_move(const Triangle* terrain, int nx, int ny) {
-    return !walk_budget.spent() && box_can_move(terrain, my_triangles, x, y, width, height, nx, ny,
-                                                walk_budget.steps());
+    return !walk_budget.spent() &&
+           box_can_move(terrain, my_triangles, x, y, width, height, nx, ny, walk_budget.steps());
 }
 
 bool EnemyDog::set_sprite(uint8_t n) {
@@ -79,12 +79,11 @@ void EnemyDog::move(const Triangle* terrain, uint32_t) {
     const int player_x = myplayer.get_x();
     const int player_y = myplayer.get_y();
     // From outside the open space the dog sees nothing.
-    const bool seen =
-        !box_outside_open_space(my_triangles) &&
-        line_free(terrain, static_cast<uint32_t>(x - width / 2),
-                  static_cast<uint32_t>(y - height / 2), static_cast<uint32_t>(player_x),
-                  static_cast<uint32_t>(player_y), static_cast<uint32_t>(my_triangles[0]),
-                  walk_budget.steps());
+    const bool seen = !box_outside_open_space(my_triangles) &&
+                      line_free(terrain, static_cast<uint32_t>(x - width / 2),
+                                static_cast<uint32_t>(y - height / 2),
+                                static_cast<uint32_t>(player_x), static_cast<uint32_t>(player_y),
+                                static_cast<uint32_t>(my_triangles[0]), walk_budget.steps());
     const bool chase_right = seen && player_x > x + DOG_CHASE_DISTANCE;
     const bool chase_left = seen && player_x < x - DOG_CHASE_DISTANCE;
     move_chasing(terrain, chase_right, chase_left);

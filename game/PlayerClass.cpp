@@ -72,13 +72,13 @@ void Player::set_my_triangles(const Triangle* terrain, uint32_t triangle_count) 
 }
 
 bool Player::can_move(const Triangle* terrain, int nx, int ny) {
-    return !walk_budget.spent() && box_can_move(terrain, my_triangles, x, y, width, height, nx, ny,
-                                                walk_budget.steps());
+    return !walk_budget.spent() &&
+           box_can_move(terrain, my_triangles, x, y, width, height, nx, ny, walk_budget.steps());
 }
 
 bool Player::pl_place_free(const Triangle* terrain, int nx, int ny) const {
-    return !walk_budget.spent() && box_place_free(terrain, my_triangles, x, y, width, height, nx,
-                                                  ny, walk_budget.steps());
+    return !walk_budget.spent() &&
+           box_place_free(terrain, my_triangles, x, y, width, height, nx, ny, walk_budget.steps());
 }
 
 bool Player::probe_free(const Triangle* terrain, int corner) const {
@@ -121,8 +121,7 @@ void Player::move(const uint8_t* keys, const Triangle* terrain, uint32_t triangl
     }
     // A free player never climbs off: that needs the hang sprite at the
     // frame's start. So its sprite may follow its vertical move at once.
-    const bool kept =
-        halves != nullptr && !attacking && !hanging() && sprite_index != SPRITE_HANG;
+    const bool kept = halves != nullptr && !attacking && !hanging() && sprite_index != SPRITE_HANG;
     if (!attacking && !hanging()) {
         read_run_keys(keys);
     }
@@ -144,14 +143,10 @@ void Player::move(const uint8_t* keys, const Triangle* terrain, uint32_t triangl
 }
 
 Player::AcrossPart Player::across_part() const {
-    return {x,
-            y,
-            hspeed,
-            {my_triangles[0], my_triangles[1], my_triangles[2], my_triangles[3]},
-            facing,
-            animated,
-            hanging_l,
-            hanging_r};
+    return {x,         y,
+            hspeed,    {my_triangles[0], my_triangles[1], my_triangles[2], my_triangles[3]},
+            facing,    animated,
+            hanging_l, hanging_r};
 }
 
 void Player::set_across_part(const AcrossPart& part) {
@@ -179,9 +174,8 @@ void Player::move_horizontally(const Triangle* terrain) {
     bool moved = false;
     // The condition reads the changing speed: friction and a grab end it early.
     for (int pixel = 0; step > 0 ? hspeed > pixel : -hspeed > pixel; ++pixel) {
-        const int rise =
-            box_climb(terrain, my_triangles, x, y, width, height, step, PLAYER_CLIMB_HEIGHTS,
-                      walk_budget.steps());
+        const int rise = box_climb(terrain, my_triangles, x, y, width, height, step,
+                                   PLAYER_CLIMB_HEIGHTS, walk_budget.steps());
         hspeed = pay_for_refused_heights(hspeed, rise < 0 ? PLAYER_CLIMB_HEIGHTS : rise,
                                          PLAYER_CLIMB_COST);
         if (rise >= 0) {

@@ -6,7 +6,7 @@ packages=(
     libsdl1.2-dev libsdl-gfx1.2-dev libsdl-mixer1.2-dev
     libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     xvfb xdotool x11-apps x11-utils imagemagick
     sox vorbis-tools python3 zlib1g-dev
     desktop-file-utils appstream lintian procps

@@ -26,6 +26,12 @@ run_tests() {
     (cd "$1" && shift && ctest --output-on-failure -j"$jobs" "$@")
 }
 
+# The code's layout is clang-format's (the .clang-format at the root).
+check_format() {
+    (cd "$root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
+}
+
+stage "format" check_format
 stage "build" "$root/scripts/build.sh" "$root/build"
 stage "tests" run_tests "$root/build"
 stage "build with sanitizers" "$root/scripts/build.sh" "$root/build-sanitize" -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF

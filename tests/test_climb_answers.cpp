@@ -76,11 +76,11 @@ TEST(ClimbAnswers, RisesUpToTheBoxsHighestAreClimbedAndOneMoreStops) {
                                << box.name << (shape == Shape::Slope ? " slope" : " vertical step")
                                << " rise " << rise << (rising_right ? " right" : " left");
                     };
-                    ASSERT_TRUE(
-                        box_place_free(room.terrain, rows, x, y, box.width, box.height, x, y, unlimited))
+                    ASSERT_TRUE(box_place_free(room.terrain, rows, x, y, box.width, box.height, x,
+                                               y, unlimited))
                         << what() << ": stands in the open";
-                    const int climbed =
-                        box_climb(room.terrain, rows, x, y, box.width, box.height, dx, box.heights, unlimited);
+                    const int climbed = box_climb(room.terrain, rows, x, y, box.width, box.height,
+                                                  dx, box.heights, unlimited);
                     EXPECT_EQ(climbed, climbs ? rise : -1) << what();
                     if (!climbs) {
                         EXPECT_EQ(std::memcmp(rows, rows_before, sizeof rows), 0) << what();
@@ -114,7 +114,8 @@ TEST(ClimbAnswers, TheDogClimbsBackUpLevelOnesTunnelStep) {
     set_triangles(room.terrain, rows, x, y, static_cast<int8_t>(dog.width),
                   static_cast<int8_t>(dog.height), room.triangle_count);
     WalkSteps unlimited;
-    EXPECT_EQ(box_climb(room.terrain, rows, x, y, dog.width, dog.height, -1, dog.heights, unlimited), 8);
+    EXPECT_EQ(
+        box_climb(room.terrain, rows, x, y, dog.width, dog.height, -1, dog.heights, unlimited), 8);
 }
 
 } // namespace

@@ -363,7 +363,7 @@ struct PlayerSeen {
     }
 };
 PlayerSeen seen(const Player& player) {
-    return {player.get_x(),       player.get_y(),       player.get_hspeed(),
+    return {player.get_x(),       player.get_y(),         player.get_hspeed(),
             player.get_vspeed(),  player.get_hanging_l(), player.get_hanging_r(),
             player.get_animated()};
 }

@@ -110,8 +110,12 @@ TEST(Scalars, SmallHelpers) {
     }
 }
 
-int largest_generator_value() { return 32767; }
-int smallest_generator_value() { return 0; }
+int largest_generator_value() {
+    return 32767;
+}
+int smallest_generator_value() {
+    return 0;
+}
 
 TEST(Random, ReachesItsArgumentOnlyAtTheGeneratorMaximum) {
     gmath::set_random_source(largest_generator_value);

@@ -39,9 +39,8 @@ std::string shaft_room(const std::string& objects) {
 
 // A chamber with a 120-pixel wall on its east side and the exit beyond it.
 std::string high_wall_room() {
-    return std::string(POCKET) +
-           "  300 180   300 40   360 40   360 60   640 60   640 116   360 116"
-           "  360 236   0 236\nend\nexit 620 93\n";
+    return std::string(POCKET) + "  300 180   300 40   360 40   360 60   640 60   640 116   360 116"
+                                 "  360 236   0 236\nend\nexit 620 93\n";
 }
 
 // A pit 60 wide and 150 deep under a chamber tall enough to jump it.
@@ -115,9 +114,9 @@ TEST(Reach, ArrivalsStartAtTheRoomsStartWithTheirOwnSpeeds) {
     const std::vector<uint8_t> bytes =
         built(std::string(POCKET) + "  200 180   200 236   0 236\nend\nexit 70 213\n");
     std::vector<std::pair<uint32_t, Player>> leaving;
-    const ReachResult from_start = level_check::search_arrivals(
-        bytes.data(), bytes.size(), 1, true, {}, level_check::ReachProgress(),
-        level_check::SearchWay(), &leaving);
+    const ReachResult from_start = level_check::search_arrivals(bytes.data(), bytes.size(), 1, true,
+                                                                {}, level_check::ReachProgress(),
+                                                                level_check::SearchWay(), &leaving);
     ASSERT_TRUE(from_start.exit_reachable);
     ASSERT_FALSE(leaving.empty());
     for (const auto& exit : leaving) {
@@ -217,8 +216,7 @@ void expect_same_findings(const ReachResult& quick, const ReachResult& reference
     EXPECT_EQ(quick.complete, reference.complete);
     EXPECT_EQ(quick.exit_reachable, reference.exit_reachable);
     EXPECT_EQ(quick.exit_frames, reference.exit_frames);
-    EXPECT_EQ(playthrough::format_script(quick.route),
-              playthrough::format_script(reference.route));
+    EXPECT_EQ(playthrough::format_script(quick.route), playthrough::format_script(reference.route));
     EXPECT_TRUE(same_regions(quick.soft_locks, reference.soft_locks));
     EXPECT_TRUE(same_regions(quick.unreached, reference.unreached));
     EXPECT_EQ(quick.reached.cells, reference.reached.cells);
@@ -258,8 +256,8 @@ TEST(Reach, TheQuickWaysFindExactlyWhatTheStraightforwardSearchFinds) {
               on({HeldKeys::EveryCombination, Frames::InHalves}, 1), on({}, 1), on({}, 2),
               on({}, 3), on({}, 8), on({HeldKeys::EveryCombination, Frames::Whole}, 5)}) {
             SCOPED_TRACE(way.jobs);
-            const ReachResult quick = level_check::search_reach(
-                bytes.data(), bytes.size(), 1, level_check::ReachProgress(), way);
+            const ReachResult quick = level_check::search_reach(bytes.data(), bytes.size(), 1,
+                                                                level_check::ReachProgress(), way);
             EXPECT_EQ(quick.graph_digest, reference.graph_digest);
             expect_same_findings(quick, reference);
             if (way.frames == Frames::InHalves) {
@@ -415,17 +413,24 @@ struct HalfOutcome {
 };
 
 HalfOutcome outcome_of(const Player& player, const Triangle* terrain) {
-    HalfOutcome o{player.get_x(), player.get_y(), player.get_hspeed(), player.get_vspeed(), {},
-                  player.get_hanging_l(), player.get_hanging_r(), player.get_attacking(),
-                  player.on_ground(terrain), player.get_sprite_index(), player.budget_taken()};
+    HalfOutcome o{player.get_x(),
+                  player.get_y(),
+                  player.get_hspeed(),
+                  player.get_vspeed(),
+                  {},
+                  player.get_hanging_l(),
+                  player.get_hanging_r(),
+                  player.get_attacking(),
+                  player.on_ground(terrain),
+                  player.get_sprite_index(),
+                  player.budget_taken()};
     for (int corner = 0; corner < 4; ++corner) {
         o.rows[corner] = player.get_my_triangle(corner);
     }
     return o;
 }
 
-void expect_same(const HalfOutcome& a, const HalfOutcome& b, bool whole_hspeed,
-                 const char* half) {
+void expect_same(const HalfOutcome& a, const HalfOutcome& b, bool whole_hspeed, const char* half) {
     EXPECT_EQ(a.x, b.x) << half;
     EXPECT_EQ(a.y, b.y) << half;
     EXPECT_EQ(whole_hspeed ? a.hspeed : a.hspeed == 0, whole_hspeed ? b.hspeed : b.hspeed == 0)

@@ -26,7 +26,7 @@ TEST(InTriangle, BoundaryCountsAsInside) {
     static Triangle terrain[TERRAIN_ROWS] = {};
     set_row(terrain, 1, 0, 0, 10, 0, 0, 10);
     const PointCase cases[] = {
-        {5, 5, true},  {6, 5, false}, {3, 3, true},  {0, 0, true},   {10, 0, true},
+        {5, 5, true},  {6, 5, false},  {3, 3, true},   {0, 0, true}, {10, 0, true},
         {0, 10, true}, {11, 0, false}, {0, 11, false}, {5, 0, true}, {4294967295u, 0, false},
     };
     for (const PointCase& c : cases) {
@@ -76,7 +76,7 @@ TEST(SegmentCollision, MeetingPointsAndMisses) {
         {0, 4, 10, 4, 5, 0, 5, 10, true, 5, 4},
         {0, 0, 10, 0, 5, 0, 20, 0, false, 0, 0},   // same line, horizontal
         {0, 0, 0, 10, 0, 5, 0, 20, false, 0, 0},   // both vertical
-        {0, 0, 10, 10, 20, 0, 30, 5, false, 0, 0},    // meet only on extensions
+        {0, 0, 10, 10, 20, 0, 30, 5, false, 0, 0}, // meet only on extensions
         {0, 0, 4, 4, 10, 0, 0, 10, false, 0, 0},   // first segment too short
     };
     for (const SegmentCase& c : cases) {
@@ -233,8 +233,8 @@ void build_grid_mesh(std::mt19937* generator, Room* room, int columns, int rows)
         }
     }
     static uint8_t bytes[MAX_ENCODED_LEVEL];
-    const size_t length = encode_level(room->terrain, room->triangle_count, 640, 480, room->tiles, 0,
-                                       room->objects, OBJECT_SLOTS, bytes, sizeof bytes);
+    const size_t length = encode_level(room->terrain, room->triangle_count, 640, 480, room->tiles,
+                                       0, room->objects, OBJECT_SLOTS, bytes, sizeof bytes);
     ASSERT_GT(length, 0u);
     ByteSource source;
     source.data = bytes;

@@ -57,7 +57,6 @@ std::array<uint64_t, 4> FrameHalves::down_key(const Player& player) {
                 static_cast<uint64_t>(player.get_image_speed()) << 24};
 }
 
-
 FrameHalves::FrameHalves(size_t bytes) {
     // The down halves are the larger: a whole player each.
     across_memo.reserve(bytes / 3 / sizeof(Across));
@@ -79,8 +78,8 @@ void FrameHalves::across(Player& player, const Triangle* terrain) {
         Player alone = player;
         const uint64_t before = alone.budget_taken();
         alone.run_across(terrain);
-        kept = &across_memo.add(key, h, {alone.across_part(),
-                                         static_cast<uint32_t>(alone.budget_taken() - before)});
+        kept = &across_memo.add(
+            key, h, {alone.across_part(), static_cast<uint32_t>(alone.budget_taken() - before)});
     }
     player.set_across_part(kept->part);
     player.spend_budget(kept->steps);
@@ -117,7 +116,7 @@ void FrameHalves::down(Player& player, const Triangle* terrain) {
     const uint64_t frame_steps = taken + kept->steps;
     player = kept->moved;
     player.set_hspeed(kept->moved.get_hspeed() == kept->speed_in ? speed
-                                                                   : kept->moved.get_hspeed());
+                                                                 : kept->moved.get_hspeed());
     player.leave_budget(PLAYER_FRAME_WALK_STEPS);
     player.spend_budget(frame_steps);
     last = &player;

@@ -55,8 +55,9 @@ uint64_t cgroup_limit() {
 uint64_t default_memory_limit() {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long page = sysconf(_SC_PAGESIZE);
-    uint64_t least = pages > 0 && page > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(page)
-                                           : UINT64_MAX;
+    uint64_t least = pages > 0 && page > 0
+                         ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(page)
+                         : UINT64_MAX;
     least = std::min(least, cgroup_limit());
     rlimit space{};
     if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {

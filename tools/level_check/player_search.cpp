@@ -382,7 +382,7 @@ struct Worker {
             return;
         }
         if (how < 0) {
-            how = hanging(player) ? HOW_HANGING
+            how = hanging(player)             ? HOW_HANGING
                   : player.on_ground(terrain) ? HOW_STANDING
                                               : HOW_AIR;
         }
@@ -551,8 +551,8 @@ EntryKey entry_key_of(const Player& player, SpeedKey key, int* bit) {
     const uint64_t across = speed_word(player.get_hspeed(), key);
     *bit = static_cast<int>(across & ((1u << SPEED_BITS) - 1));
     return {{static_cast<uint64_t>(static_cast<uint16_t>(player.get_x())) |
-                 static_cast<uint64_t>(static_cast<uint16_t>(player.get_y())) << 16 |
-                 flags << 32 | (tenths & 0xFFF) << 36,
+                 static_cast<uint64_t>(static_cast<uint16_t>(player.get_y())) << 16 | flags << 32 |
+                 (tenths & 0xFFF) << 36,
              packed_rows(player), speed_word(player.get_vspeed(), key), across >> SPEED_BITS}};
 }
 
@@ -565,8 +565,8 @@ int32_t PlayerGraph::y(size_t state) const {
 }
 
 uint32_t PlayerGraph::frame_of(size_t state) const {
-    return static_cast<uint32_t>(
-        std::upper_bound(frame_start.begin(), frame_start.end(), state) - frame_start.begin() - 1);
+    return static_cast<uint32_t>(std::upper_bound(frame_start.begin(), frame_start.end(), state) -
+                                 frame_start.begin() - 1);
 }
 
 PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t triangle_count,
@@ -706,7 +706,8 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
             graph->moves.resize(move_at[chunk_count]);
             graph->move_start.resize(state_at[chunk_count]);
             crew.run([&](int t) {
-                const size_t from = chunk_count * static_cast<size_t>(t) / static_cast<size_t>(threads);
+                const size_t from =
+                    chunk_count * static_cast<size_t>(t) / static_cast<size_t>(threads);
                 const size_t to =
                     chunk_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
                 for (size_t c = from; c < to; ++c) {
@@ -752,10 +753,10 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
                 const size_t first = static_cast<size_t>(t) * 2 * width;
                 if (first + width < static_cast<size_t>(threads)) {
                     const size_t last = std::min(first + 2 * width, static_cast<size_t>(threads));
-                    std::inplace_merge(order.begin() + static_cast<ptrdiff_t>(run_at[first]),
-                                       order.begin() + static_cast<ptrdiff_t>(run_at[first + width]),
-                                       order.begin() + static_cast<ptrdiff_t>(run_at[last]),
-                                       by_place);
+                    std::inplace_merge(
+                        order.begin() + static_cast<ptrdiff_t>(run_at[first]),
+                        order.begin() + static_cast<ptrdiff_t>(run_at[first + width]),
+                        order.begin() + static_cast<ptrdiff_t>(run_at[last]), by_place);
                 }
             });
         }
@@ -765,8 +766,10 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         next.resize(order.size());
         next_how_goal.resize(order.size());
         crew.run([&](int t) {
-            const size_t from = order.size() * static_cast<size_t>(t) / static_cast<size_t>(threads);
-            const size_t to = order.size() * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+            const size_t from =
+                order.size() * static_cast<size_t>(t) / static_cast<size_t>(threads);
+            const size_t to =
+                order.size() * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
             for (size_t i = from; i < to; ++i) {
                 const Candidate& candidate = *order[i].second;
                 graph->id[listed + i] = candidate.state;
@@ -808,8 +811,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         }
         if (way.memory_limit != 0 && memory_in_use() > way.memory_limit) {
             outcome.complete = false;
-            outcome.limit =
-                "the memory limit of " + std::to_string(way.memory_limit >> 20) + " MB";
+            outcome.limit = "the memory limit of " + std::to_string(way.memory_limit >> 20) + " MB";
             outcome.stopped_at_frame = frame;
             break;
         }
@@ -824,7 +826,8 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         crew.run([&](int t) {
             Worker& worker = workers[static_cast<size_t>(t)];
             const size_t from = chunk_count * static_cast<size_t>(t) / static_cast<size_t>(threads);
-            const size_t to = chunk_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+            const size_t to =
+                chunk_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
             for (size_t c = from; c < to; ++c) {
                 const size_t first = c * CHUNK_STATES;
                 worker.expand(&current[first], &current_how_goal[first],
@@ -846,12 +849,14 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
     const size_t entries = graph->entry_keys.size();
     std::vector<uint32_t> rank_base(entries + 1, 0);
     for (size_t e = 0; e < entries; ++e) {
-        rank_base[e + 1] = rank_base[e] + static_cast<uint32_t>(__builtin_popcountll(graph->entry_masks[e]));
+        rank_base[e + 1] =
+            rank_base[e] + static_cast<uint32_t>(__builtin_popcountll(graph->entry_masks[e]));
     }
     auto rank_of = [&](StateId state) {
         const StateId entry = state >> SPEED_BITS;
         const uint64_t below = (uint64_t{1} << (state & ((1u << SPEED_BITS) - 1))) - 1;
-        return rank_base[entry] + static_cast<uint32_t>(__builtin_popcountll(graph->entry_masks[entry] & below));
+        return rank_base[entry] +
+               static_cast<uint32_t>(__builtin_popcountll(graph->entry_masks[entry] & below));
     };
     {
         std::vector<uint32_t> position_of(graph->id.size());
@@ -861,7 +866,8 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         const size_t move_count = graph->moves.size();
         crew.run([&](int t) {
             const size_t from = move_count * static_cast<size_t>(t) / static_cast<size_t>(threads);
-            const size_t to = move_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+            const size_t to =
+                move_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
             for (size_t m = from; m < to; ++m) {
                 graph->moves[m] = position_of[rank_of(graph->moves[m])];
             }

@@ -498,9 +498,9 @@ ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
     return search_arrivals(data, size, level_index, true, {}, progress, way, nullptr);
 }
 
-ReachResult search_arrivals(const uint8_t* data, size_t size, uint32_t level_index,
-                            bool from_start, const std::vector<Player>& arrivals,
-                            const ReachProgress& progress, const SearchWay& way,
+ReachResult search_arrivals(const uint8_t* data, size_t size, uint32_t level_index, bool from_start,
+                            const std::vector<Player>& arrivals, const ReachProgress& progress,
+                            const SearchWay& way,
                             std::vector<std::pair<uint32_t, Player>>* leaving) {
     ReachResult result;
     if (level_index >= LEVEL_COUNT || !load_room(data, size, level_index)) {
@@ -525,9 +525,8 @@ ReachResult search_arrivals(const uint8_t* data, size_t size, uint32_t level_ind
         if (limited.memory_limit == 0) {
             limited.memory_limit = default_memory_limit();
         }
-        const PlayerSearchOutcome outcome =
-            search_player_states(game->terrain, game->triangle_count, mygotoroom, starts,
-                                 limited, progress, &graph);
+        const PlayerSearchOutcome outcome = search_player_states(
+            game->terrain, game->triangle_count, mygotoroom, starts, limited, progress, &graph);
         if (leaving != nullptr) {
             leaving->clear();
             for (const Player& player : graph.leaving) {
@@ -564,7 +563,8 @@ ReachResult search_arrivals(const uint8_t* data, size_t size, uint32_t level_ind
         };
         result.soft_locks = group_states(locked, place, HOW_TEXT);
         result.reached = covered_by(graph.states(), nullptr, place, PLAYER_WIDTH, PLAYER_HEIGHT);
-        result.soft_locked = covered_by(graph.states(), &locked, place, PLAYER_WIDTH, PLAYER_HEIGHT);
+        result.soft_locked =
+            covered_by(graph.states(), &locked, place, PLAYER_WIDTH, PLAYER_HEIGHT);
     }
     const Mask open = open_space();
     result.open_pixels = count_of(open);

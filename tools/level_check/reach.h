@@ -141,9 +141,9 @@ ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
 // at this room's start when the search begins), and the start too when
 // `from_start`. `leaving`, when given, receives every player in the frame
 // before an exit fires, with the level the exit leads to.
-ReachResult search_arrivals(const uint8_t* data, size_t size, uint32_t level_index,
-                            bool from_start, const std::vector<Player>& arrivals,
-                            const ReachProgress& progress, const SearchWay& way,
+ReachResult search_arrivals(const uint8_t* data, size_t size, uint32_t level_index, bool from_start,
+                            const std::vector<Player>& arrivals, const ReachProgress& progress,
+                            const SearchWay& way,
                             std::vector<std::pair<uint32_t, Player>>* leaving);
 
 // Where the collision walk refuses a path that lies in the open space (the
@@ -169,6 +169,5 @@ struct SnagPlaces {
     std::vector<std::pair<int32_t, int32_t>> through_points;
 };
 SnagPlaces find_snag_places(const uint8_t* data, size_t size);
-
 
 } // namespace level_check
