@@ -11,7 +11,8 @@ target_link_libraries(level_checker PUBLIC common ZLIB::ZLIB)
 add_library(level_reach STATIC
             ${CMAKE_CURRENT_LIST_DIR}/level_check/reach.cpp
             ${CMAKE_CURRENT_LIST_DIR}/level_check/frame_halves.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/level_check/reach_preview.cpp)
+            ${CMAKE_CURRENT_LIST_DIR}/level_check/reach_preview.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/level_check/route_summary.cpp)
 target_link_libraries(level_reach PUBLIC level_checker playthrough)
 
 add_executable(level_check ${CMAKE_CURRENT_LIST_DIR}/level_check/main.cpp)

@@ -11,6 +11,7 @@
 #include "level_check.h"
 #include "reach.h"
 #include "reach_preview.h"
+#include "route_summary.h"
 #include "tga_image.h"
 
 #include <chrono>
@@ -103,6 +104,9 @@ bool print_reach(const level_check::ReachResult& reach) {
     }
     if (reach.exit_reachable) {
         std::printf("exit: reachable in %u frames\n", reach.exit_frames);
+        std::printf("route: %s\n", level_check::describe(level_check::summarise_route(
+                                        reach.route, reach.route_positions))
+                                        .c_str());
     } else {
         std::printf("exit: unreachable\n");
     }
