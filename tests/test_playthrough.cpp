@@ -81,12 +81,12 @@ int jump_the_gap(playthrough::Session* run, uint32_t level, int x, uint32_t fram
 TEST(Playthrough, OnlyALowJumpCrossesTheGapUnderTheLowCeiling) {
     playthrough::Session& run = session();
     for (const uint32_t level : {1u, 0u}) {
-        for (uint32_t frames = 32; frames <= 36; ++frames) {
+        for (uint32_t frames = 33; frames <= 36; ++frames) {
             ASSERT_TRUE(run.start(level));
             const int x = level == 1 ? 420 : 1280 - 420;
             EXPECT_EQ(jump_the_gap(&run, level, x, frames, false), PASSAGE)
                 << "level " << level << ", low jump after " << frames << " frames";
-            const int beyond = level == 1 ? run.snapshot().x - 636 : 644 - run.snapshot().x;
+            const int beyond = level == 1 ? run.snapshot().x - 640 : 640 - run.snapshot().x;
             EXPECT_GT(beyond, 0) << "level " << level << ", low jump after " << frames;
             EXPECT_EQ(jump_the_gap(&run, level, x, frames, true), POCKET_FLOOR)
                 << "level " << level << ", high jump after " << frames << " frames";
@@ -109,8 +109,8 @@ TEST(Playthrough, TheWorldCanBeWalkedRoundFromTheStart) {
     };
     // Level 0 is level 1 mirrored, walked the other way round, with two
     // ledges fewer in its exit shaft.
-    const Way ways[] = {{1, 'a', 'd', 930, 300, 96, {40, 150}},
-                        {0, 'd', 'a', 1280 - 930, 1280 - 300, 1280 - 96, {1240, 1130}}};
+    const Way ways[] = {{1, 'a', 'd', 934, 300, 96, {40, 150}},
+                        {0, 'd', 'a', 1280 - 934, 1280 - 300, 1280 - 96, {1240, 1130}}};
     ASSERT_TRUE(run.start(1));
     for (const Way& way : ways) {
         SCOPED_TRACE("level " + std::to_string(way.level));
@@ -219,14 +219,14 @@ struct LedgeCase {
 TEST(Playthrough, EveryLedgeCanBeGrabbedAndClimbed) {
     const LedgeCase cases[] = {
         {"level 1 chimney out of the pocket", 1, 376, POCKET_STEP, 'd', PASSAGE, 1},
-        {"level 1 plateau lip", 1, 930, SECOND_STOREY, 'a', PLATEAU, 1},
+        {"level 1 plateau lip", 1, 934, SECOND_STOREY, 'a', PLATEAU, 1},
         {"level 1 exit shaft, first ledge", 1, 96, BOTTOM_STOREY, 'a', SHAFT_LEDGES[0], 1},
         {"level 1 exit shaft, second ledge", 1, 40, SHAFT_LEDGES[0], 'd', SHAFT_LEDGES[1], 1},
         {"level 1 exit shaft, third ledge", 1, 150, SHAFT_LEDGES[1], 'a', SHAFT_LEDGES[2], 1},
         {"level 1 exit shaft, fourth ledge", 1, 40, SHAFT_LEDGES[2], 'd', SHAFT_LEDGES[3], 1},
         {"level 1 exit shelf", 1, 150, SHAFT_LEDGES[3], 'a', 0, 0},
         {"level 0 chimney out of the pocket", 0, 1280 - 376, POCKET_STEP, 'a', PASSAGE, 0},
-        {"level 0 plateau lip", 0, 1280 - 930, SECOND_STOREY, 'd', PLATEAU, 0},
+        {"level 0 plateau lip", 0, 1280 - 934, SECOND_STOREY, 'd', PLATEAU, 0},
         {"level 0 exit shaft, first ledge", 0, 1184, BOTTOM_STOREY, 'd', SHAFT_LEDGES[0], 0},
         {"level 0 exit shaft, second ledge", 0, 1240, SHAFT_LEDGES[0], 'a', SHAFT_LEDGES[1], 0},
         {"level 0 exit shelf", 0, 1130, SHAFT_LEDGES[1], 'd', 0, 1},
@@ -269,11 +269,11 @@ TEST(Playthrough, ThePocketUnderTheGapCanBeClimbedOutOf) {
     ASSERT_TRUE(run.pull_up('d', PULL_UP_LIMIT));
     ASSERT_EQ(run.snapshot().y, PASSAGE);
     EXPECT_EQ(jump_the_gap(&run, 1, 420, 34, false), PASSAGE);
-    EXPECT_GT(run.snapshot().x, 636) << "over the gap";
+    EXPECT_GT(run.snapshot().x, 640) << "over the gap";
 }
 
-// Walking off the plateau's west end, the top-left corner passes under the
-// slope of the raised ceiling: the player falls to the floor instead of
+// Walking off the plateau's west end, the top-left corner passes the foot of
+// the raised ceiling's west wall: the player falls to the floor instead of
 // hanging under it, and walks on west.
 TEST(Playthrough, WalkingOffThePlateauFallsToTheFloorWithoutHanging) {
     playthrough::Session& run = session();
@@ -288,13 +288,13 @@ TEST(Playthrough, WalkingOffThePlateauFallsToTheFloorWithoutHanging) {
             hung = hung || s.hanging_left || s.hanging_right;
             stopped_in_the_air = stopped_in_the_air ||
                                  (s.y > PLATEAU && s.y < SECOND_STOREY && s.vspeed == 0);
-            return s.x < 760 - 12 - 120;
+            return s.x < 752 - 12 - 120;
         },
         240);
     EXPECT_FALSE(hung) << "hanging at (" << run.snapshot().x << ", " << run.snapshot().y << ")";
     EXPECT_FALSE(stopped_in_the_air) << "the fall stopped in mid-air";
     EXPECT_EQ(run.snapshot().y, SECOND_STOREY) << "on the floor";
-    EXPECT_LT(run.snapshot().x, 760 - 12 - 120) << "walking on west";
+    EXPECT_LT(run.snapshot().x, 752 - 12 - 120) << "walking on west";
 }
 
 struct StepCase {
@@ -310,8 +310,8 @@ struct StepCase {
 TEST(Playthrough, HighStepsStopAWalkButNotAJump) {
     const StepCase cases[] = {
         {"level 1, 8 pixels up on the bottom storey", 1, 960, BOTTOM_STOREY, 'a', 880 + 12},
-        {"level 1, 32 pixels up out of the pocket", 1, 600, POCKET_FLOOR, 'a', 440 + 12},
-        {"level 0, 32 pixels up out of the pocket", 0, 680, POCKET_FLOOR, 'd', 840 - 12},
+        {"level 1, 32 pixels up out of the pocket", 1, 600, POCKET_FLOOR, 'a', 448 + 12},
+        {"level 0, 32 pixels up out of the pocket", 0, 680, POCKET_FLOOR, 'd', 832 - 12},
     };
     playthrough::Session& run = session();
     for (const StepCase& c : cases) {
