@@ -10,10 +10,10 @@
 //   bench_editor_frame [--rounds N]
 //
 // First the frames are drawn both ways and the framebuffers compared.
-#include "bench_rooms.h"
 #include "editor_frame.h"
 #include "editor_state.h"
 #include "fill_tiles.h"
+#include "fixtures/common/sample_rooms.h"
 #include "frame_window.h"
 #include "graphic_functions.h"
 #include "graphic_functions_editor.h"
@@ -48,7 +48,7 @@ constexpr FrameInput STILL_POINTER = {WINDOW_WIDTH / 2, WINDOW_HEIGHT / 2, false
 
 void make_full_room_state() {
     reset_editor(&full_room_state);
-    bench::make_cave_room(bench::FULL_ROOM, 1, &full_room);
+    sample_rooms::make_cave_room(sample_rooms::FULL_ROOM, 1, &full_room);
     std::memcpy(full_room_state.terrain, full_room.terrain, sizeof full_room.terrain);
     full_room_state.triangle_count = full_room.triangle_count;
     full_room_state.room_width = full_room.room_width;

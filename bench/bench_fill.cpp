@@ -1,8 +1,8 @@
 // The tile fill of a whole empty room: the editor's fill_tiles beside the
 // straightforward scan, in one run, on a
 // full 1280 x 960 room with 599 triangles and on the shipped rooms.
-#include "bench_rooms.h"
 #include "fill_tiles.h"
+#include "fixtures/common/sample_rooms.h"
 #include "gmath.h"
 
 #include <benchmark/benchmark.h>
@@ -67,10 +67,10 @@ void bm_fill(benchmark::State& state, const Room* room, FillFunction fill) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     gmath::set_random_source(repeatable_random);
-    bench::make_cave_room(bench::FULL_ROOM, 1, &rooms[0].room);
+    sample_rooms::make_cave_room(sample_rooms::FULL_ROOM, 1, &rooms[0].room);
     rooms[0].loaded = true;
-    rooms[1].loaded = bench::load_room_file("resources/level0", &rooms[1].room);
-    rooms[2].loaded = bench::load_room_file("resources/level1", &rooms[2].room);
+    rooms[1].loaded = sample_rooms::load_room_file("resources/level0", &rooms[1].room);
+    rooms[2].loaded = sample_rooms::load_room_file("resources/level1", &rooms[2].room);
     char name[64];
     for (const FillRoom& fill_room : rooms) {
         if (!fill_room.loaded) {

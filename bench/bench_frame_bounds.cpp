@@ -5,7 +5,7 @@
 // object list, read once against creating the dog per record.
 // Counters: steps = walk steps per frame (mean), max_steps = the most in one
 // frame, max_ms = the slowest frame seen.
-#include "bench_rooms.h"
+#include "fixtures/common/sample_rooms.h"
 #include "fixtures/game/game_world.h"
 #include "fixtures/game/hostile_rooms.h"
 
@@ -95,7 +95,6 @@ void bm_frame(benchmark::State& bench_state, RoomKind kind, Script script) {
         }
         keys[SDLK_d] = script != Script::Stand;
         keys[SDLK_w] = script == Script::EveryKeyEachFrame;
-        const uint64_t before = walk_steps_taken();
         const auto started = std::chrono::steady_clock::now();
         run_frame(&state, false);
         if (script == Script::EveryKeyEachFrame) {
@@ -106,7 +105,7 @@ void bm_frame(benchmark::State& bench_state, RoomKind kind, Script script) {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                 .count();
-        const uint64_t steps = walk_steps_taken() - before;
+        const uint64_t steps = frame_walk_steps(&state);
         total += steps;
         most = steps > most ? steps : most;
         slowest = ms > slowest ? ms : slowest;
@@ -138,25 +137,25 @@ void bm_walk_step(benchmark::State& bench_state, WalkKindBench kind) {
     fixture::copies_in_a_ring_room(&room);
     uint64_t steps = 0;
     for (auto _ : bench_state) {
-        const uint64_t before = walk_steps_taken();
+        WalkSteps counted;
         bool free = false;
         int32_t rows[1] = {4};
         switch (kind) {
         case WalkKindBench::Probe:
-            free = place_free(room.terrain, 500, 158, 500, 162, 4);
+            free = place_free(room.terrain, 500, 158, 500, 162, 4, counted);
             break;
         case WalkKindBench::Moving:
-            free = place_free(room.terrain, 500, 158, 501, 162, rows, 0);
+            free = place_free(room.terrain, 500, 158, 501, 162, rows, 0, counted);
             break;
         case WalkKindBench::Sight:
-            free = line_free(room.terrain, 500, 150, 700, 190, 4);
+            free = line_free(room.terrain, 500, 150, 700, 190, 4, counted);
             break;
         case WalkKindBench::MovingFromVertex:
-            free = place_free(room.terrain, 1280, 160, 1279, 170, rows, 0);
+            free = place_free(room.terrain, 1280, 160, 1279, 170, rows, 0, counted);
             break;
         }
         benchmark::DoNotOptimize(free);
-        steps += walk_steps_taken() - before;
+        steps += counted.taken;
     }
     report_steps(bench_state, steps);
 }
@@ -175,7 +174,7 @@ void zigzag_strip(Room* room) {
         }
     }
     room->triangle_count = TERRAIN_ROWS;
-    bench::recompute_neighbours(room);
+    sample_rooms::recompute_neighbours(room);
 }
 
 void bm_exact_settling(benchmark::State& bench_state) {
@@ -183,11 +182,11 @@ void bm_exact_settling(benchmark::State& bench_state) {
     zigzag_strip(&room);
     uint64_t steps = 0;
     for (auto _ : bench_state) {
-        const uint64_t before = walk_steps_taken();
+        WalkSteps counted;
         // Row 5 is the one whose top edge starts at (4, 100).
         int32_t rows[1] = {5};
-        benchmark::DoNotOptimize(place_free(room.terrain, 4, 100, 590, 100, rows, 0));
-        steps += walk_steps_taken() - before;
+        benchmark::DoNotOptimize(place_free(room.terrain, 4, 100, 590, 100, rows, 0, counted));
+        steps += counted.taken;
     }
     report_steps(bench_state, steps);
 }
@@ -195,10 +194,10 @@ void bm_exact_settling(benchmark::State& bench_state) {
 // A full room of 599 triangles and `records` dog records at scattered places.
 std::vector<uint8_t> level_with_dog_records(int64_t records) {
     static Room room;
-    bench::make_cave_room(bench::FULL_ROOM, 7, &room);
+    sample_rooms::make_cave_room(sample_rooms::FULL_ROOM, 7, &room);
     std::memset(room.objects, 0, sizeof room.objects);
     std::vector<uint8_t> bytes = fixture::encoded(room);
-    bench::Lcg random{11};
+    sample_rooms::Lcg random{11};
     for (int64_t i = 0; i < records; ++i) {
         fixture::put_word(&bytes, OBJECT_ENEMY_DOG);
         fixture::put_word(&bytes, random.below(MAX_ROOM_WIDTH));

@@ -1,11 +1,13 @@
 // The terrain's hot paths on the shipped rooms and on a full 599-triangle
 // room: the point test, the corner lookup, and the collision walk beside the
-// straightforward answer of scanning every triangle, measured in one run;
-// and the walk as it was before its exact fallback, beside it.
-#include "bench_rooms.h"
+// straightforward answer of scanning every triangle and beside the exact
+// geometry, measured in one run. Before timing, every case the walk refuses
+// is checked against the exact geometry: a refused path that the rows linked
+// from its start row cover stops the benchmark.
+#include "exact_geometry.h"
+#include "fixtures/common/sample_rooms.h"
 #include "round_robin.h"
 #include "terrain_functions.h"
-#include "walk_before.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +74,7 @@ void corner_offsets(int corner, int* dx, int* dy) {
 
 // Player boxes wholly in open space, each with its corner cache filled as the
 // player keeps it, and a one-pixel step right, left, down or up.
-void collect_steps(BenchRoom* bench_room, bench::Lcg* random) {
+void collect_steps(BenchRoom* bench_room, sample_rooms::Lcg* random) {
     const Room& room = bench_room->room;
     static constexpr int STEP_X[] = {1, -1, 0, 0};
     static constexpr int STEP_Y[] = {0, 0, 1, -1};
@@ -102,7 +104,7 @@ void collect_steps(BenchRoom* bench_room, bench::Lcg* random) {
 }
 
 // Straight paths of one length from open points in random directions.
-void collect_paths(BenchRoom* bench_room, int kind, bench::Lcg* random) {
+void collect_paths(BenchRoom* bench_room, int kind, sample_rooms::Lcg* random) {
     const Room& room = bench_room->room;
     const double length = PATH_LENGTHS[kind];
     int& count = bench_room->path_count[kind];
@@ -131,16 +133,16 @@ bool prepare_rooms() {
         if (index < 2) {
             char path[64];
             std::snprintf(path, sizeof path, "resources/%s", bench_room.name);
-            bench_room.loaded = bench::load_room_file(path, &bench_room.room);
+            bench_room.loaded = sample_rooms::load_room_file(path, &bench_room.room);
         } else {
-            bench::make_cave_room(bench::FULL_ROOM, 1, &bench_room.room);
+            sample_rooms::make_cave_room(sample_rooms::FULL_ROOM, 1, &bench_room.room);
             bench_room.loaded = true;
         }
         if (!bench_room.loaded) {
             std::fprintf(stderr, "cannot read resources/%s\n", bench_room.name);
             continue;
         }
-        bench::Lcg random = {static_cast<uint32_t>(index + 7)};
+        sample_rooms::Lcg random = {static_cast<uint32_t>(index + 7)};
         collect_steps(&bench_room, &random);
         for (int kind = 0; kind < PATH_KINDS; ++kind) {
             collect_paths(&bench_room, kind, &random);
@@ -162,7 +164,7 @@ void bm_in_triangle(benchmark::State& state) {
     static Triangle terrain[2] = {{}, {100, 100, 420, 140, 180, 400, 0, 0, 0}};
     static uint32_t xs[CASES];
     static uint32_t ys[CASES];
-    bench::Lcg random = {3};
+    sample_rooms::Lcg random = {3};
     for (int i = 0; i < CASES; ++i) {
         xs[i] = 80 + random.below(360);
         ys[i] = 80 + random.below(340);
@@ -214,8 +216,29 @@ bool walk_step(const Room& room, const Step& step) {
     return corner_walks<place_free>(room, step);
 }
 
-bool walk_step_before(const Room& room, const Step& step) {
-    return corner_walks<walk_before::place_free>(room, step);
+// The exact answer: every corner's path lies wholly in the open space.
+bool exact_step(const Room& room, const Step& step) {
+    for (int corner = 0; corner < CORNERS; ++corner) {
+        if (!segment_in_open_space(room.terrain, room.triangle_count, step.from_x[corner],
+                                   step.from_y[corner], step.to_x[corner], step.to_y[corner])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A corner whose path the rows linked from its cached row cover, which the
+// walk must never refuse.
+bool step_linked(const Room& room, const Step& step) {
+    for (int corner = 0; corner < CORNERS; ++corner) {
+        if (step.rows[corner] == 0 ||
+            !segment_in_linked_space(room.terrain, room.triangle_count, step.from_x[corner],
+                                     step.from_y[corner], step.to_x[corner], step.to_y[corner],
+                                     static_cast<uint32_t>(step.rows[corner]))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The straightforward answer: every corner's target lies in some triangle.
@@ -233,8 +256,14 @@ bool walk_path(const Room& room, const Path& path) {
     return place_free(room.terrain, path.x0, path.y0, path.x1, path.y1, path.row);
 }
 
-bool walk_path_before(const Room& room, const Path& path) {
-    return walk_before::place_free(room.terrain, path.x0, path.y0, path.x1, path.y1, path.row);
+bool exact_path(const Room& room, const Path& path) {
+    return segment_in_open_space(room.terrain, room.triangle_count, path.x0, path.y0, path.x1,
+                                 path.y1);
+}
+
+bool path_linked(const Room& room, const Path& path) {
+    return segment_in_linked_space(room.terrain, room.triangle_count, path.x0, path.y0, path.x1,
+                                   path.y1, static_cast<uint32_t>(path.row));
 }
 
 // The straightforward answer: every pixel sampled along the path, and the
@@ -295,32 +324,64 @@ double agreement(const Room& room, const Case* cases, int count) {
     return count == 0 ? 1.0 : static_cast<double>(same) / count;
 }
 
+// Cases the walk refuses though the rows linked from the start row cover
+// them: each one a fault of the walk.
+template <typename Case, bool (*Walk)(const Room&, const Case&),
+          bool (*Linked)(const Room&, const Case&)>
+int refused_though_linked(const Room& room, const Case* cases, int count) {
+    int refused = 0;
+    for (int i = 0; i < count; ++i) {
+        refused += !Walk(room, cases[i]) && Linked(room, cases[i]) ? 1 : 0;
+    }
+    return refused;
+}
+
+bool walk_frees_every_linked_case(const BenchRoom* bench_room) {
+    const Room& room = bench_room->room;
+    int refused = refused_though_linked<Step, walk_step, step_linked>(room, bench_room->steps,
+                                                                      bench_room->step_count);
+    for (int kind = 0; kind < PATH_KINDS; ++kind) {
+        refused += refused_though_linked<Path, walk_path, path_linked>(
+            room, bench_room->paths[kind], bench_room->path_count[kind]);
+    }
+    if (refused > 0) {
+        std::fprintf(stderr, "%s: the walk refuses %d cases that the linked rows cover\n",
+                     bench_room->name, refused);
+    }
+    return refused == 0;
+}
+
 void register_room(const BenchRoom* bench_room) {
     char name[96];
     std::snprintf(name, sizeof name, "set_triangles/%s", bench_room->name);
     benchmark::RegisterBenchmark(name, bm_set_triangles, bench_room);
     std::snprintf(name, sizeof name, "step_walk/%s", bench_room->name);
     benchmark::RegisterBenchmark(name, bm_steps<walk_step>, bench_room);
-    std::snprintf(name, sizeof name, "step_walk_before/%s", bench_room->name);
-    benchmark::RegisterBenchmark(name, bm_steps<walk_step_before>, bench_room);
+    std::snprintf(name, sizeof name, "step_exact/%s", bench_room->name);
+    benchmark::RegisterBenchmark(name, bm_steps<exact_step>, bench_room);
     std::snprintf(name, sizeof name, "step_scan/%s", bench_room->name);
     benchmark::RegisterBenchmark(name, bm_steps<scan_step>, bench_room);
-    std::printf("%s: %u triangles, %d steps agree %.4f\n", bench_room->name,
-                bench_room->room.triangle_count - 1, bench_room->step_count,
+    std::printf("%s: %u triangles, %d steps agree %.4f with the scan, %.4f with the exact "
+                "geometry\n",
+                bench_room->name, bench_room->room.triangle_count - 1, bench_room->step_count,
                 agreement<Step, walk_step, scan_step>(bench_room->room, bench_room->steps,
-                                                      bench_room->step_count));
+                                                      bench_room->step_count),
+                agreement<Step, walk_step, exact_step>(bench_room->room, bench_room->steps,
+                                                       bench_room->step_count));
     for (int kind = 0; kind < PATH_KINDS; ++kind) {
         std::snprintf(name, sizeof name, "path_walk/%s/%d", bench_room->name, PATH_LENGTHS[kind]);
         benchmark::RegisterBenchmark(name, bm_paths<walk_path>, bench_room, kind);
-        std::snprintf(name, sizeof name, "path_walk_before/%s/%d", bench_room->name,
-                      PATH_LENGTHS[kind]);
-        benchmark::RegisterBenchmark(name, bm_paths<walk_path_before>, bench_room, kind);
+        std::snprintf(name, sizeof name, "path_exact/%s/%d", bench_room->name, PATH_LENGTHS[kind]);
+        benchmark::RegisterBenchmark(name, bm_paths<exact_path>, bench_room, kind);
         std::snprintf(name, sizeof name, "path_scan/%s/%d", bench_room->name, PATH_LENGTHS[kind]);
         benchmark::RegisterBenchmark(name, bm_paths<scan_path>, bench_room, kind);
-        std::printf("%s: %d paths of %d px agree %.4f\n", bench_room->name,
-                    bench_room->path_count[kind], PATH_LENGTHS[kind],
+        std::printf("%s: %d paths of %d px agree %.4f with the scan, %.4f with the exact "
+                    "geometry\n",
+                    bench_room->name, bench_room->path_count[kind], PATH_LENGTHS[kind],
                     agreement<Path, walk_path, scan_path>(bench_room->room, bench_room->paths[kind],
-                                                          bench_room->path_count[kind]));
+                                                          bench_room->path_count[kind]),
+                    agreement<Path, walk_path, exact_path>(
+                        bench_room->room, bench_room->paths[kind], bench_room->path_count[kind]));
     }
 }
 
@@ -381,6 +442,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("in_triangle", bm_in_triangle);
     for (const BenchRoom& bench_room : rooms) {
         if (bench_room.loaded) {
+            if (!walk_frees_every_linked_case(&bench_room)) {
+                return 1;
+            }
             register_room(&bench_room);
         }
     }

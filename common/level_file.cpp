@@ -1,7 +1,9 @@
 #include "level_file.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,6 +46,15 @@ bool vertices_within_room_limits(const uint32_t* row) {
     return true;
 }
 
+bool any_row_a_point(const Triangle* terrain, uint32_t triangle_count) {
+    for (uint32_t row = 1; row < triangle_count; ++row) {
+        if (vertices_coincide(terrain[row])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // One static buffer: saving allocates nothing.
 uint8_t encoded_level[MAX_ENCODED_LEVEL];
 // Scratch for the editor's reader, so a refused file leaves the room untouched.
@@ -76,7 +87,24 @@ bool read_word(ByteSource* source, uint32_t* out) {
     return true;
 }
 
+bool level_size_acceptable(const ByteSource* source) {
+    if (source->file == nullptr) {
+        return source->size <= MAX_LEVEL_FILE_BYTES;
+    }
+    struct stat info;
+    return fstat(fileno(source->file), &info) == 0 && info.st_size >= 0 &&
+           static_cast<uint64_t>(info.st_size) <= MAX_LEVEL_FILE_BYTES;
+}
+
+bool vertices_coincide(const uint32_t* row) {
+    return row[0] == row[2] && row[2] == row[4] && row[1] == row[3] && row[3] == row[5];
+}
+
 bool read_level_body(ByteSource* source, LevelBody* body) {
+    // Whatever follows the body would be read to its end as object records.
+    if (!level_size_acceptable(source)) {
+        return false;
+    }
     if (!read_word(source, &body->room_width) || !read_word(source, &body->room_height) ||
         !read_word(source, &body->triangle_count)) {
         return false;
@@ -90,7 +118,8 @@ bool read_level_body(ByteSource* source, LevelBody* body) {
                 return false;
             }
         }
-        if (!vertices_within_room_limits(body->terrain[row])) {
+        if (!vertices_within_room_limits(body->terrain[row]) ||
+            vertices_coincide(body->terrain[row])) {
             return false;
         }
     }
@@ -147,10 +176,9 @@ bool read_object_record(ByteSource* source, uint32_t* kind, uint32_t* x, uint32_
 
 size_t encode_level(const Triangle* terrain, uint32_t triangle_count, uint32_t room_width,
                     uint32_t room_height, const TileColumn* tiles, int8_t tileset,
-                    const RoomObject* objects, uint8_t slot_count, uint8_t* out,
-                    size_t capacity) {
+                    const RoomObject* objects, uint8_t slot_count, uint8_t* out, size_t capacity) {
     if (!room_within_limits(triangle_count, room_width, room_height) ||
-        capacity < MAX_ENCODED_LEVEL) {
+        any_row_a_point(terrain, triangle_count) || capacity < MAX_ENCODED_LEVEL) {
         return 0;
     }
     all_neighbour_words(terrain, triangle_count, neighbours);
@@ -185,12 +213,20 @@ size_t encode_level(const Triangle* terrain, uint32_t triangle_count, uint32_t r
 
 bool save_terrain(const Triangle* terrain, uint32_t triangle_count, uint32_t room_width,
                   uint32_t room_height, const TileColumn* tiles, int8_t tileset,
-                  const RoomObject* objects, uint8_t slot_count, FileOutcome* outcome) {
-    const size_t length = encode_level(terrain, triangle_count, room_width, room_height, tiles,
-                                       tileset, objects, slot_count, encoded_level,
-                                       sizeof encoded_level);
+                  const RoomObject* objects, uint8_t slot_count, FileOutcome* outcome, char* kept,
+                  size_t kept_capacity) {
+    char ignored[PATH_MAX];
+    if (kept == nullptr) {
+        kept = ignored;
+        kept_capacity = sizeof ignored;
+    }
+    const size_t length =
+        encode_level(terrain, triangle_count, room_width, room_height, tiles, tileset, objects,
+                     slot_count, encoded_level, sizeof encoded_level);
     const FileOutcome written =
-        length == 0 ? FILE_FAILED : replace_file(EDITOR_LEVEL_FILE, encoded_level, length);
+        length == 0 ? FILE_FAILED
+                    : replace_file_keeping_previous(EDITOR_LEVEL_FILE, encoded_level, length, kept,
+                                                    kept_capacity);
     if (outcome != nullptr) {
         *outcome = written;
     }

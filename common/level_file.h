@@ -38,13 +38,28 @@ struct LevelBody {
     TileColumn tiles[TILE_COLUMNS];
 };
 
+// The longest file the writer makes: every Terrain row, the largest tile map
+// and a record for each of the editor's object slots.
+constexpr size_t MAX_LEVEL_FILE_BYTES = HEADER_BYTES + ROW_BYTES * (TERRAIN_ROWS - 1) + 1 +
+                                        TILE_COLUMNS * TILE_ROWS + RECORD_BYTES * OBJECT_SLOTS;
+
+// The source is no longer than MAX_LEVEL_FILE_BYTES: an open file by its
+// size on the disk (nothing is read), memory by its size.
+bool level_size_acceptable(const ByteSource* source);
+
+// The row's three vertices are one point. The game's point test holds every
+// point of the plane in such a row, so it would turn all rock open.
+bool vertices_coincide(const uint32_t* row);
+
 // Reads and checks the header, the rows, the tileset byte and the tiles.
-// Refused (false) when triangle_count is 0 or above 600, the room is larger
-// than 1280 x 960, a vertex lies beyond 1280 x 960, a row's neighbour words
-// are not the ones the writer computes from the vertices, or the file ends
-// before the object list. The game walks its collision queries along the
-// neighbour words, so words the editor would never write (a row listing a
-// copy of itself, say) could send every walk round in circles.
+// Refused (false) when the source is longer than MAX_LEVEL_FILE_BYTES (before
+// anything is read), triangle_count is 0 or above 600, the room is larger
+// than 1280 x 960, a vertex lies beyond 1280 x 960, a row's three vertices
+// coincide, a row's neighbour words are not the ones the writer computes from
+// the vertices, or the file ends before the object list. The game walks its
+// collision queries along the neighbour words, so words the editor would
+// never write (a row listing a copy of itself, say) could send every walk
+// round in circles.
 bool read_level_body(ByteSource* source, LevelBody* body);
 
 // Copies a checked body into the room's arrays: size, count, rows
@@ -61,24 +76,28 @@ bool read_object_record(ByteSource* source, uint32_t* kind, uint32_t* x, uint32_
 bool object_within_room_limits(uint32_t x, uint32_t y);
 
 // Serialises a room in the file format into `out` (capacity bytes); returns
-// the length, or 0 when the room breaks the limits or does not fit.
+// the length, or 0 when the room breaks the limits, holds a row whose
+// vertices coincide (the readers would refuse the file) or does not fit.
 size_t encode_level(const Triangle* terrain, uint32_t triangle_count, uint32_t room_width,
                     uint32_t room_height, const TileColumn* tiles, int8_t tileset,
-                    const RoomObject* objects, uint8_t slot_count, uint8_t* out,
-                    size_t capacity);
+                    const RoomObject* objects, uint8_t slot_count, uint8_t* out, size_t capacity);
 
 // The largest file encode_level can produce (100 object slots or fewer).
 constexpr size_t MAX_ENCODED_LEVEL = HEADER_BYTES + ROW_BYTES * (TERRAIN_ROWS - 1) + 1 +
                                      TILE_COLUMNS * TILE_ROWS + RECORD_BYTES * 255;
 
-// Editor: writes the room to "output" through replace_file, so a link named
-// "output" stays a link to the file it updates. Nothing changes (and false is
-// returned, with the reason in *outcome when given) when the room breaks the
-// limits or "output" cannot be written; an existing "output" is replaced
-// only by a complete new file.
+// Editor: writes the room to "output" through replace_file_keeping_previous,
+// so a link named "output" stays a link to the file it updates and the file
+// replaced stays as "output~" (beside a link's target, named after it).
+// Nothing changes (and false is returned, with the reason in *outcome when
+// given) when the room breaks the limits or "output" or its copy cannot be
+// written; an existing "output" is replaced only by a complete new file.
+// kept[kept_capacity], when given, gets the copy's path ("" when there was
+// no file to keep).
 bool save_terrain(const Triangle* terrain, uint32_t triangle_count, uint32_t room_width,
                   uint32_t room_height, const TileColumn* tiles, int8_t tileset,
-                  const RoomObject* objects, uint8_t slot_count, FileOutcome* outcome = nullptr);
+                  const RoomObject* objects, uint8_t slot_count, FileOutcome* outcome = nullptr,
+                  char* kept = nullptr, size_t kept_capacity = 0);
 
 // Editor: reads "output" into the room; at most 100 object records go into
 // slots 0, 1, ...; later slots keep what they held. False, with the room

@@ -125,10 +125,9 @@ void flush_folder(const char* folder) {
     }
 }
 
-// Writes, flushes and closes the temporary file, then renames it over the
-// target; the caller removes the temporary file when this fails.
-FileOutcome fill_and_rename(int descriptor, mode_t mode, const char* temporary, const char* target,
-                            const uint8_t* data, size_t length) {
+// Writes, flushes and closes the temporary file; the caller removes it when
+// this fails.
+FileOutcome fill_temporary(int descriptor, mode_t mode, const uint8_t* data, size_t length) {
     // Some file systems keep no permissions; the save still goes ahead there.
     fchmod(descriptor, mode);
     std::FILE* file = fdopen(descriptor, "wb");
@@ -144,10 +143,127 @@ FileOutcome fill_and_rename(int descriptor, mode_t mode, const char* temporary, 
     if (std::fclose(file) != 0 && outcome == FILE_DONE) {
         outcome = outcome_of_error(errno);
     }
-    if (outcome == FILE_DONE && rename(temporary, target) != 0) {
+    return outcome;
+}
+
+// `name` + TEMPORARY_SUFFIX into temporary[PATH_MAX], created exclusively;
+// the descriptor, or -1 with the reason in *outcome.
+int create_temporary(const char* name, char* temporary, FileOutcome* outcome) {
+    if (std::strlen(name) + std::strlen(TEMPORARY_SUFFIX) >= PATH_MAX) {
+        *outcome = FILE_FAILED;
+        return -1;
+    }
+    std::strcpy(temporary, name);
+    std::strcat(temporary, TEMPORARY_SUFFIX);
+    const int descriptor = mkostemp(temporary, O_CLOEXEC);
+    *outcome = descriptor < 0 ? outcome_of_error(errno) : FILE_DONE;
+    return descriptor;
+}
+
+// Copies the bytes of `source` into the open temporary file `descriptor`,
+// flushed to the disk, and closes it.
+FileOutcome copy_into(const char* source, int descriptor, mode_t mode) {
+    fchmod(descriptor, mode);
+    const int input = open(source, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    FileOutcome outcome = input < 0 ? outcome_of_error(errno) : FILE_DONE;
+    uint8_t chunk[16384];
+    while (outcome == FILE_DONE) {
+        const ssize_t count = read(input, chunk, sizeof chunk);
+        if (count <= 0) {
+            outcome = count == 0 ? FILE_DONE : outcome_of_error(errno);
+            break;
+        }
+        for (ssize_t done = 0; done < count && outcome == FILE_DONE;) {
+            const ssize_t written =
+                write(descriptor, chunk + done, static_cast<size_t>(count - done));
+            outcome = written < 0 ? outcome_of_error(errno) : FILE_DONE;
+            done += written < 0 ? 0 : written;
+        }
+    }
+    if (input >= 0) {
+        close(input);
+    }
+    if (outcome == FILE_DONE && fsync(descriptor) != 0) {
+        outcome = outcome_of_error(errno);
+    }
+    if (close(descriptor) != 0 && outcome == FILE_DONE) {
         outcome = outcome_of_error(errno);
     }
     return outcome;
+}
+
+// The target's present bytes become `kept`, replaced whole by a rename like
+// the target itself, so a backup is never half written either.
+FileOutcome keep_copy(const char* target, const char* kept, mode_t mode) {
+    char temporary[PATH_MAX];
+    FileOutcome outcome = FILE_DONE;
+    const int descriptor = create_temporary(kept, temporary, &outcome);
+    if (descriptor < 0) {
+        return outcome;
+    }
+    outcome = copy_into(target, descriptor, mode);
+    if (outcome == FILE_DONE && rename(temporary, kept) != 0) {
+        outcome = outcome_of_error(errno);
+    }
+    if (outcome != FILE_DONE) {
+        unlink(temporary);
+    }
+    return outcome;
+}
+
+// Replaces `path` by the bytes; with `kept` given, an existing target is
+// first copied to its own name with KEPT_SUFFIX, after the new bytes are safe
+// on the disk and before they take the target's place.
+FileOutcome replace(const char* path, const uint8_t* data, size_t length, char* kept,
+                    size_t kept_capacity) {
+    // Past a file-size limit (ulimit -f) the kernel would end the program
+    // with SIGXFSZ; ignored, the write fails with EFBIG and the save with it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (kept != nullptr && kept_capacity > 0) {
+        kept[0] = '\0';
+    }
+    char target[PATH_MAX];
+    struct stat info;
+    bool exists = false;
+    const FileOutcome resolved = resolve_target(path, target, &info, &exists);
+    if (resolved != FILE_DONE) {
+        return resolved;
+    }
+    if (exists && !S_ISREG(info.st_mode)) {
+        return FILE_NOT_REGULAR;
+    }
+    char backup[PATH_MAX];
+    const bool keeping = kept != nullptr && exists;
+    if (keeping && (std::snprintf(backup, sizeof backup, "%s%s", target, KEPT_SUFFIX) >=
+                        static_cast<int>(sizeof backup) ||
+                    std::strlen(backup) >= kept_capacity)) {
+        return FILE_FAILED;
+    }
+    char temporary[PATH_MAX];
+    FileOutcome outcome = FILE_DONE;
+    const int descriptor = create_temporary(target, temporary, &outcome);
+    if (descriptor < 0) {
+        return outcome;
+    }
+    const mode_t mode = exists ? info.st_mode & PERMISSION_BITS : usual_new_file_mode();
+    outcome = fill_temporary(descriptor, mode, data, length);
+    if (outcome == FILE_DONE && keeping) {
+        outcome = keep_copy(target, backup, mode);
+    }
+    if (outcome == FILE_DONE && rename(temporary, target) != 0) {
+        outcome = outcome_of_error(errno);
+    }
+    if (outcome != FILE_DONE) {
+        unlink(temporary);
+        return outcome;
+    }
+    char folder[PATH_MAX];
+    folder_of(target, folder);
+    flush_folder(folder);
+    if (keeping) {
+        std::memcpy(kept, backup, std::strlen(backup) + 1);
+    }
+    return FILE_DONE;
 }
 
 } // namespace
@@ -218,37 +334,10 @@ std::FILE* open_regular_file(const char* path, FileOutcome* outcome) {
 }
 
 FileOutcome replace_file(const char* path, const uint8_t* data, size_t length) {
-    // Past a file-size limit (ulimit -f) the kernel would end the program
-    // with SIGXFSZ; ignored, the write fails with EFBIG and the save with it.
-    std::signal(SIGXFSZ, SIG_IGN);
-    char target[PATH_MAX];
-    struct stat info;
-    bool exists = false;
-    const FileOutcome resolved = resolve_target(path, target, &info, &exists);
-    if (resolved != FILE_DONE) {
-        return resolved;
-    }
-    if (exists && !S_ISREG(info.st_mode)) {
-        return FILE_NOT_REGULAR;
-    }
-    char folder[PATH_MAX];
-    folder_of(target, folder);
-    char temporary[PATH_MAX];
-    if (std::strlen(target) + std::strlen(TEMPORARY_SUFFIX) >= sizeof temporary) {
-        return FILE_FAILED;
-    }
-    std::strcpy(temporary, target);
-    std::strcat(temporary, TEMPORARY_SUFFIX);
-    const int descriptor = mkostemp(temporary, O_CLOEXEC);
-    if (descriptor < 0) {
-        return outcome_of_error(errno);
-    }
-    const mode_t mode = exists ? info.st_mode & PERMISSION_BITS : usual_new_file_mode();
-    const FileOutcome outcome = fill_and_rename(descriptor, mode, temporary, target, data, length);
-    if (outcome != FILE_DONE) {
-        unlink(temporary);
-        return outcome;
-    }
-    flush_folder(folder);
-    return FILE_DONE;
+    return replace(path, data, length, nullptr, 0);
+}
+
+FileOutcome replace_file_keeping_previous(const char* path, const uint8_t* data, size_t length,
+                                          char* kept, size_t kept_capacity) {
+    return replace(path, data, length, kept, kept_capacity);
 }

@@ -40,3 +40,14 @@ std::FILE* open_regular_file(const char* path, FileOutcome* outcome = nullptr);
 // target. A target that exists but is no regular file is left alone.
 // FILE_DONE on success; on any failure the temporary file is removed.
 FileOutcome replace_file(const char* path, const uint8_t* data, size_t length);
+
+// The suffix of the copy that replace_file_keeping_previous keeps.
+constexpr const char* KEPT_SUFFIX = "~";
+
+// As replace_file, and an existing target (a link's final target, not the
+// link) is kept first as the same name with "~" added, in the same folder,
+// itself replaced whole the same safe way. kept[kept_capacity] then holds
+// that copy's path, or "" when there was no file to keep. When the copy
+// cannot be made, nothing is replaced and the reason is returned.
+FileOutcome replace_file_keeping_previous(const char* path, const uint8_t* data, size_t length,
+                                          char* kept, size_t kept_capacity);

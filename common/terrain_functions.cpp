@@ -10,12 +10,6 @@ namespace {
 // Room coordinates are far below this; under it the whole test fits in 64 bits.
 constexpr uint32_t SMALL_COORDINATE = 1u << 29;
 
-// Every crossing followed and every row the exact search looks at, of every
-// query, for walk_steps_taken.
-uint64_t walk_step_count = 0;
-// Queries stop where the count reaches this.
-uint64_t walk_step_limit = UINT64_MAX;
-
 // The x of 3 or less that place_free never reaches: the room's left margin.
 constexpr uint32_t LEFT_MARGIN = 3;
 
@@ -183,7 +177,8 @@ bool pieces_touch(const SegmentPiece& a, const SegmentPiece& b) {
 // closed triangles, each reached from the start row across a listed
 // neighbour whose piece touches its own, reach the target. Every row is
 // looked at once; on success the row holding the target is returned.
-uint32_t cover_by_linked_rows(const Triangle* terrain, Point s, Point t, uint32_t start_row) {
+uint32_t cover_by_linked_rows(const Triangle* terrain, Point s, Point t, uint32_t start_row,
+                              WalkSteps& steps) {
     const SegmentParameter at_target = {1, 1};
     SegmentPiece piece;
     if (!segment_piece_in_triangle(terrain[start_row], s.x, s.y, t.x, t.y, &piece) ||
@@ -195,11 +190,15 @@ uint32_t cover_by_linked_rows(const Triangle* terrain, Point s, Point t, uint32_
     RowSet reached;
     reached.insert(start_row);
     pending[pending_count++] = static_cast<uint16_t>(start_row);
-    while (pending_count > 0 && walk_step_count < walk_step_limit) {
-        walk_step_count += EXACT_ROW_STEPS;
+    // Counted in a local, kept in a register across the calls.
+    uint64_t taken = steps.taken;
+    const uint64_t limit = steps.limit;
+    while (pending_count > 0 && taken < limit) {
+        taken += EXACT_ROW_STEPS;
         const uint32_t row = pending[--pending_count];
         segment_piece_in_triangle(terrain[row], s.x, s.y, t.x, t.y, &piece);
         if (compare_parameters(piece.last, at_target) == 0) {
+            steps.taken = taken;
             return row;
         }
         for (int k = 0; k < 3; ++k) {
@@ -212,6 +211,7 @@ uint32_t cover_by_linked_rows(const Triangle* terrain, Point s, Point t, uint32_
             }
         }
     }
+    steps.taken = taken;
     return 0;
 }
 
@@ -221,13 +221,18 @@ uint32_t cover_by_linked_rows(const Triangle* terrain, Point s, Point t, uint32_
 // each list the other across one edge, as copies or overlapping rows do), so
 // it answers at once what the bound would answer.
 bool follow_crossings(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind,
-                      int32_t* recorded_row) {
+                      int32_t* recorded_row, WalkSteps& steps) {
     Point previous_start = s;
     uint32_t previous_row = TERRAIN_ROWS;
-    for (int step = 0; step < MAX_WALK_STEPS && walk_step_count < walk_step_limit; ++step) {
-        ++walk_step_count;
+    // Counted in a local, kept in a register across the calls.
+    uint64_t taken = steps.taken;
+    const uint64_t limit = steps.limit;
+    bool free = false;
+    for (int step = 0; step < MAX_WALK_STEPS && taken < limit; ++step) {
+        ++taken;
         if (in_triangle(terrain, row, t.x, t.y)) {
-            return true;
+            free = true;
+            break;
         }
         const uint32_t* current = terrain[row];
         const Edge edge = pick_exit_edge(current, s, t);
@@ -236,11 +241,11 @@ bool follow_crossings(const Triangle* terrain, Point s, Point t, uint32_t row, W
         double cross_x = 0;
         double cross_y = 0;
         if (!segment_collision(s.x, s.y, t.x, t.y, a.x, a.y, b.x, b.y, &cross_x, &cross_y)) {
-            return false;
+            break;
         }
         const uint32_t next = neighbour_across(terrain, row, a, b);
         if (next == 0) {
-            return false;
+            break;
         }
         // The crossing lies on both segments, so its truncation fits 32 bits.
         Point start = {static_cast<uint32_t>(cross_x), static_cast<uint32_t>(cross_y)};
@@ -248,7 +253,7 @@ bool follow_crossings(const Triangle* terrain, Point s, Point t, uint32_t row, W
             start = nudge_into_triangle(terrain, next, start);
         }
         if (next == previous_row && start.x == previous_start.x && start.y == previous_start.y) {
-            return false;
+            break;
         }
         if (recorded_row != nullptr) {
             *recorded_row = static_cast<int32_t>(next);
@@ -258,21 +263,22 @@ bool follow_crossings(const Triangle* terrain, Point s, Point t, uint32_t row, W
         s = start;
         row = next;
     }
-    return false;
+    steps.taken = taken;
+    return free;
 }
 
 bool walk(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind,
-          int32_t* recorded_row) {
+          int32_t* recorded_row, WalkSteps& steps) {
     if (kind != WalkKind::Sight && t.x <= LEFT_MARGIN) {
         return false;
     }
     if (row >= TERRAIN_ROWS) {
         return false;
     }
-    if (follow_crossings(terrain, s, t, row, kind, recorded_row)) {
+    if (follow_crossings(terrain, s, t, row, kind, recorded_row, steps)) {
         return true;
     }
-    const uint32_t holding_target = cover_by_linked_rows(terrain, s, t, row);
+    const uint32_t holding_target = cover_by_linked_rows(terrain, s, t, row, steps);
     if (holding_target == 0) {
         return false;
     }
@@ -283,18 +289,6 @@ bool walk(const Triangle* terrain, Point s, Point t, uint32_t row, WalkKind kind
 }
 
 } // namespace
-
-uint64_t walk_steps_taken() {
-    return walk_step_count;
-}
-
-uint64_t walk_step_limit_now() {
-    return walk_step_limit;
-}
-
-void set_walk_step_limit(uint64_t limit) {
-    walk_step_limit = limit;
-}
 
 // A wrapped coordinate (2^31 and above, from a corner left of or above the
 // room) stays a large unsigned number here, never a negative one.
@@ -389,24 +383,43 @@ void set_triangles(const Triangle* terrain, int32_t* out, int32_t x, int32_t y, 
 }
 
 bool place_free(const Triangle* terrain, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
-                int32_t row) {
+                int32_t row, WalkSteps& steps) {
     if (row < 0) {
         return false;
     }
-    return walk(terrain, {x0, y0}, {x1, y1}, static_cast<uint32_t>(row), WalkKind::Probe, nullptr);
+    return walk(terrain, {x0, y0}, {x1, y1}, static_cast<uint32_t>(row), WalkKind::Probe, nullptr,
+                steps);
 }
 
 bool place_free(const Triangle* terrain, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
-                int32_t* corner_rows, int8_t corner) {
+                int32_t* corner_rows, int8_t corner, WalkSteps& steps) {
     const int32_t row = corner_rows[corner];
     if (row < 0) {
         return false;
     }
     return walk(terrain, {x0, y0}, {x1, y1}, static_cast<uint32_t>(row), WalkKind::Moving,
-                &corner_rows[corner]);
+                &corner_rows[corner], steps);
+}
+
+bool line_free(const Triangle* terrain, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+               uint32_t row, WalkSteps& steps) {
+    return walk(terrain, {x0, y0}, {x1, y1}, row, WalkKind::Sight, nullptr, steps);
+}
+
+bool place_free(const Triangle* terrain, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                int32_t row) {
+    WalkSteps unlimited;
+    return place_free(terrain, x0, y0, x1, y1, row, unlimited);
+}
+
+bool place_free(const Triangle* terrain, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                int32_t* corner_rows, int8_t corner) {
+    WalkSteps unlimited;
+    return place_free(terrain, x0, y0, x1, y1, corner_rows, corner, unlimited);
 }
 
 bool line_free(const Triangle* terrain, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
                uint32_t row) {
-    return walk(terrain, {x0, y0}, {x1, y1}, row, WalkKind::Sight, nullptr);
+    WalkSteps unlimited;
+    return line_free(terrain, x0, y0, x1, y1, row, unlimited);
 }

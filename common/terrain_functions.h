@@ -41,28 +41,34 @@ constexpr int EXACT_ROW_STEPS = 3;
 constexpr int MAX_QUERY_STEPS =
     MAX_WALK_STEPS + EXACT_ROW_STEPS * (static_cast<int>(TERRAIN_ROWS) - 1);
 
-// Steps taken by every query since start-up (one increment per step, always
-// kept). The game's movement budgets its frames by it; checks read it.
-uint64_t walk_steps_taken();
+// The walk steps a caller's queries have taken, and where they stop.
+struct WalkSteps {
+    uint64_t taken = 0;
+    // Queries stop, answering "not free" (for sight: not seen), once `taken`
+    // has reached this; a step begun goes on, so `taken` passes it by
+    // EXACT_ROW_STEPS - 1 at most.
+    uint64_t limit = UINT64_MAX;
+};
 
-// Every query stops, answering "not free" (for sight: not seen), once
-// walk_steps_taken() has reached the limit; a step begun goes on, so the
-// count passes it by EXACT_ROW_STEPS - 1 at most. UINT64_MAX, the start
-// value, sets no limit. The game's movement sets it from each object's
-// budget while that object queries.
-uint64_t walk_step_limit_now();
-void set_walk_step_limit(uint64_t limit);
-
+// Each query below changes nothing but its result, the rows it is told to
+// record and `steps`; the forms without `steps` count in a fresh unlimited
+// context of their own.
 // May a point go in a straight line from (x0, y0) to (x1, y1) without leaving
 // the open space? The walk starts in `row`, which should hold the start point.
+bool place_free(const Triangle* terrain, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                int32_t row, WalkSteps& steps);
 bool place_free(const Triangle* terrain, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
                 int32_t row);
 // The moving variant: starts from corner_rows[corner] and leaves there the last
 // row the walk entered.
 bool place_free(const Triangle* terrain, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                int32_t* corner_rows, int8_t corner, WalkSteps& steps);
+bool place_free(const Triangle* terrain, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
                 int32_t* corner_rows, int8_t corner);
 // Line of sight: like the moving variant but without the left-margin rule and
 // without recording rows.
+bool line_free(const Triangle* terrain, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+               uint32_t row, WalkSteps& steps);
 bool line_free(const Triangle* terrain, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
                uint32_t row);
 

@@ -48,31 +48,8 @@ bool alpha_blending_on() {
 }
 
 bool make_picture(TileLayer* layer) {
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    if (largest < static_cast<GLint>(LAYER_PICTURE_WIDTH)) {
-        return false;
-    }
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    GLuint picture = 0;
-    glGenTextures(1, &picture);
-    glBindTexture(GL_TEXTURE_2D, picture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, LAYER_PICTURE_WIDTH, LAYER_PICTURE_HEIGHT, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-    if (glGetError() != GL_NO_ERROR) {
-        glDeleteTextures(1, &picture);
-        return false;
-    }
-    layer->picture = picture;
-    return true;
+    layer->picture = make_layer_picture(LAYER_PICTURE_WIDTH, LAYER_PICTURE_HEIGHT);
+    return layer->picture != 0;
 }
 
 // The texels that the cell-by-cell drawing shows for `code` in column u of
@@ -243,6 +220,41 @@ void draw_blocks(const TileLayer& layer, TileCover cover, const CellWindow& wind
 
 } // namespace
 
+uint32_t make_layer_picture(uint32_t width, uint32_t height) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (largest < static_cast<GLint>(std::max(width, height))) {
+        return 0;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLuint picture = 0;
+    glGenTextures(1, &picture);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width),
+                 static_cast<GLsizei>(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &picture);
+        return 0;
+    }
+    return picture;
+}
+
+void delete_layer_picture(uint32_t* picture) {
+    if (*picture != 0) {
+        const GLuint name = *picture;
+        glDeleteTextures(1, &name);
+    }
+    *picture = 0;
+}
+
 bool read_tileset_cells(uint32_t texture, TilesetCells* cells) {
     cells->texture = 0;
     GLint bound = 0;
@@ -301,11 +313,7 @@ bool update_tile_layer(TileLayer* layer, const TileColumn* tiles, uint32_t textu
 }
 
 void free_tile_layer(TileLayer* layer) {
-    if (layer->picture != 0) {
-        GLuint picture = layer->picture;
-        glDeleteTextures(1, &picture);
-    }
-    layer->picture = 0;
+    delete_layer_picture(&layer->picture);
     layer->unavailable = false;
     layer->built = false;
     layer->tileset.texture = 0;

@@ -50,6 +50,12 @@ constexpr uint32_t LAYER_PICTURE_WIDTH = 2048;
 constexpr uint32_t LAYER_PICTURE_HEIGHT = 1024;
 constexpr uint32_t MAX_TILE_BLOCKS = TILE_COLUMNS * TILE_ROWS;
 
+// An RGBA texture of width x height texels, sampled nearest and clamped at
+// its edges, for a layer's picture; 0 when the GL cannot make one.
+uint32_t make_layer_picture(uint32_t width, uint32_t height);
+// Deletes the picture, if any, and sets it to 0.
+void delete_layer_picture(uint32_t* picture);
+
 // The layer as last drawn: its picture, the codes and tileset it shows, and
 // its rectangles. Belongs to one OpenGL context; starts empty and makes its
 // picture on the first update. About 170 KB, nothing allocated later.

@@ -3,6 +3,8 @@
 #include "editor_frame.h"
 #include "editor_state.h"
 #include "graphic_functions.h"
+#include "try_room.h"
+#include "undo_history.h"
 
 #include <SDL.h>
 #include <SDL_framerate.h>
@@ -27,10 +29,14 @@ FrameInput poll_frame_input(const Uint8* keys) {
 
 int SDL_main(int, char**) {
     // The room and the editor's state, owned here for the whole run (about
-    // 27 KB on the stack), and the textures with the tile layer (about
-    // 170 KB).
+    // 27 KB on the stack), and the textures with the tile and terrain
+    // layers (about 215 KB).
     EditorState state;
     EditorTextures textures;
+    // Made once for the whole run: the undo ring (about 2.8 MB) and what F5
+    // needs, both too big for the stack.
+    static UndoHistory history;
+    static RoomTrial trial;
     char caption[CAPTION_CAPACITY] = "";
     // Under a file-size limit (ulimit -f) a write past it, the sound
     // library's shared memory at SDL_Init or a save, would end the editor;
@@ -51,6 +57,10 @@ int SDL_main(int, char**) {
     SDL_initFramerate(&fps_manager);
     SDL_setFramerate(&fps_manager, FRAMES_PER_SECOND);
     reset_editor(&state);
+    start_history(&history, state);
+    state.history = &history;
+    prepare_trial(&trial, "/proc/self/exe");
+    state.trial = &trial;
     update_window_caption(state, caption);
     if (!load_editor_textures(&textures)) {
         return 0;

@@ -9,9 +9,11 @@
 constexpr const char* EDITOR_TITLE = "Ledgefall room editor";
 constexpr size_t CAPTION_CAPACITY = 128;
 
-// "Ledgefall room editor - output", followed after a save or load by its
-// result: " - saved", " - save failed: disk full", " - loaded",
-// " - load refused: damaged file", " - load failed: not found".
+// "Ledgefall room editor - output", followed by the last action's result:
+// " - saved (previous kept as output~)", " - save failed: disk full",
+// " - loaded", " - load refused: damaged file", " - load failed: not found",
+// " - undone", " - redone", " - nothing to undo", " - check passed, game
+// started", " - check failed: ..." and the like.
 void editor_caption(const EditorState& state, char* out, size_t capacity);
 
 // Sets the window caption from the state when it differs from `shown`

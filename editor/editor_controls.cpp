@@ -6,8 +6,12 @@
 #include "room_objects.h"
 #include "tile_painting.h"
 #include "triangle_editing.h"
+#include "try_room.h"
+#include "undo_history.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
 template <typename Value>
 static Value stepped(Value value, int direction, Value lowest, Value highest) {
@@ -82,12 +86,27 @@ void change_setting(EditorState* state, int direction) {
     }
 }
 
+// The kept copy's file name, for the caption; a name too long for it is
+// left out rather than cut.
+static void note_kept_name(EditorState* state, const char* kept) {
+    const char* slash = std::strrchr(kept, '/');
+    const char* name = slash != nullptr ? slash + 1 : kept;
+    const size_t length = std::strlen(name);
+    state->kept_name[0] = '\0';
+    if (length < sizeof state->kept_name) {
+        std::memcpy(state->kept_name, name, length + 1);
+    }
+}
+
 static void save_room(EditorState* state) {
     FileOutcome outcome = FILE_DONE;
+    char kept[PATH_MAX];
     save_terrain(state->terrain, state->triangle_count, state->room_width, state->room_height,
-                 state->tiles, state->tileset, state->objects, OBJECT_SLOTS, &outcome);
-    state->file_action = FILE_ACTION_SAVE;
-    state->file_outcome = outcome;
+                 state->tiles, state->tileset, state->objects, OBJECT_SLOTS, &outcome, kept,
+                 sizeof kept);
+    state->last_action = ACTION_SAVE;
+    state->last_outcome = outcome;
+    note_kept_name(state, outcome == FILE_DONE ? kept : "");
 }
 
 static void load_room(EditorState* state) {
@@ -95,8 +114,8 @@ static void load_room(EditorState* state) {
     const bool loaded =
         load_terrain(state->terrain, &state->triangle_count, &state->room_width,
                      &state->room_height, state->tiles, &state->tileset, state->objects, &outcome);
-    state->file_action = FILE_ACTION_LOAD;
-    state->file_outcome = outcome;
+    state->last_action = ACTION_LOAD;
+    state->last_outcome = outcome;
     // The vertices placed so far sit in the old construction row, which is
     // not the loaded room's; the triangle starts again.
     if (loaded) {
@@ -105,7 +124,41 @@ static void load_room(EditorState* state) {
     }
 }
 
-void handle_key_down(EditorState* state, SDLKey key) {
+// Actions that may change the room open and close a step around them; a
+// held button's action so far ends as a step of its own first.
+static void begin_single_action(EditorState* state) {
+    if (state->history != nullptr) {
+        close_action(state->history, *state);
+        open_action(state->history, *state);
+    }
+}
+
+static void end_action(EditorState* state) {
+    if (state->history != nullptr) {
+        close_action(state->history, *state);
+    }
+}
+
+static void take_back(EditorState* state, bool redo) {
+    if (state->history == nullptr) {
+        return;
+    }
+    const bool done = redo ? redo_step(state->history, state) : undo_step(state->history, state);
+    state->last_action = redo ? ACTION_REDO : ACTION_UNDO;
+    state->last_outcome = done ? UNDO_DONE : UNDO_NOTHING;
+    keep_view_in_room(state);
+}
+
+// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo; true when the key was one.
+static bool undo_key(EditorState* state, SDLKey key, SDLMod modifiers) {
+    if ((modifiers & KMOD_CTRL) == 0 || (key != SDLK_z && key != SDLK_y)) {
+        return false;
+    }
+    take_back(state, key == SDLK_y || (modifiers & KMOD_SHIFT) != 0);
+    return true;
+}
+
+static void room_key(EditorState* state, SDLKey key) {
     switch (key) {
     case SDLK_UP:
         state->selected_line = stepped<uint8_t>(state->selected_line, -1, 0, LAST_SETTINGS_LINE);
@@ -134,6 +187,21 @@ void handle_key_down(EditorState* state, SDLKey key) {
     }
 }
 
+void handle_key_down(EditorState* state, SDLKey key, SDLMod modifiers) {
+    if (undo_key(state, key, modifiers)) {
+        return;
+    }
+    if (key == SDLK_F5) {
+        if (state->trial != nullptr) {
+            start_trial(state->trial, state);
+        }
+        return;
+    }
+    begin_single_action(state);
+    room_key(state, key);
+    end_action(state);
+}
+
 void handle_mouse_press(EditorState* state, uint8_t button) {
     if (button == SDL_BUTTON_RIGHT) {
         state->right_held = true;
@@ -147,7 +215,10 @@ void handle_mouse_press(EditorState* state, uint8_t button) {
     state->left_pressed = true;
     switch (state->mode) {
     case MODE_SOLID_MASK:
-        place_vertex(state);
+        end_action(state);
+        if (place_vertex(state) && state->vertex_index == 1 && state->history != nullptr) {
+            record_triangle(state->history, *state);
+        }
         break;
     case MODE_TILES:
         // Picking from the palette paints nothing with this press.
@@ -158,7 +229,9 @@ void handle_mouse_press(EditorState* state, uint8_t button) {
         }
         break;
     default:
+        begin_single_action(state);
         place_object(state);
+        end_action(state);
         break;
     }
 }
@@ -176,7 +249,7 @@ bool handle_event(EditorState* state, const SDL_Event& event) {
     case SDL_QUIT:
         return false;
     case SDL_KEYDOWN:
-        handle_key_down(state, event.key.keysym.sym);
+        handle_key_down(state, event.key.keysym.sym, event.key.keysym.mod);
         break;
     case SDL_MOUSEBUTTONDOWN:
         handle_mouse_press(state, event.button.button);
@@ -195,10 +268,16 @@ void update_palette(EditorState* state, bool ctrl_down) {
 }
 
 void apply_held_buttons(EditorState* state) {
-    if ((state->left_held || state->left_pressed) && state->mode == MODE_TILES) {
+    const bool painting = (state->left_held || state->left_pressed) && state->mode == MODE_TILES;
+    const bool removing = state->right_held || state->right_pressed;
+    // One hold of a button, however long, is one step.
+    if ((painting || removing) && state->history != nullptr) {
+        open_action(state->history, *state);
+    }
+    if (painting) {
         set_cell_under_pointer(state, state->current_tile);
     }
-    if (state->right_held || state->right_pressed) {
+    if (removing) {
         switch (state->mode) {
         case MODE_SOLID_MASK:
             remove_triangle_under_pointer(state);
@@ -213,4 +292,7 @@ void apply_held_buttons(EditorState* state) {
     }
     state->left_pressed = false;
     state->right_pressed = false;
+    if (!state->left_held && !state->right_held) {
+        end_action(state);
+    }
 }

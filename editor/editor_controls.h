@@ -9,9 +9,10 @@
 // The Left (-1) or Right (+1) arrow on the selected settings line.
 void change_setting(EditorState* state, int direction);
 
-// Arrows, Return (save "output"), Space (load it), f (fill). Other keys do
-// nothing.
-void handle_key_down(EditorState* state, SDLKey key);
+// Arrows, Return (save "output"), Space (load it), f (fill), Ctrl+Z (undo),
+// Ctrl+Y or Ctrl+Shift+Z (redo), F5 (try the room in the game). Other keys
+// do nothing; Ctrl changes no other key.
+void handle_key_down(EditorState* state, SDLKey key, SDLMod modifiers = KMOD_NONE);
 
 // Buttons 1 and 3 by mode; other buttons are ignored.
 void handle_mouse_press(EditorState* state, uint8_t button);

@@ -7,6 +7,7 @@
 #include "hud_layout.h"
 #include "rectangles.h"
 #include "terrain_functions.h"
+#include "try_room.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -97,8 +98,16 @@ static void draw_cursor_preview(const EditorState& state, const EditorTextures& 
 }
 
 void draw_room_layers(const EditorState& state, EditorTextures* textures) {
+    const bool terrain_shown = state.show_solid || state.mode == MODE_SOLID_MASK;
+    // Brought up to date before the view is cleared: it draws in the back buffer.
+    const bool terrain_layer =
+        terrain_shown && !textures->every_triangle &&
+        update_terrain_layer(&textures->terrain_layer, state.terrain, state.triangle_count,
+                             state.camera_x, state.camera_y);
     set_view_projection(state.camera_x, state.camera_y);
-    if (state.show_solid || state.mode == MODE_SOLID_MASK) {
+    if (terrain_layer) {
+        draw_terrain_layer(textures->terrain_layer);
+    } else if (terrain_shown) {
         draw_terrain(state.terrain, state.triangle_count);
     }
     if (state.show_grid) {
@@ -130,6 +139,9 @@ void draw_display(EditorState* state, const EditorTextures& textures) {
 
 bool editor_frame(EditorState* state, const FrameInput& input, EditorTextures* textures,
                   EventSource next_event, void* context) {
+    if (state->trial != nullptr) {
+        poll_trial(state->trial, state);
+    }
     state->mouse_x = input.mouse_x;
     state->mouse_y = input.mouse_y;
     // The palette holds the view still so its cells stay under the pointer.

@@ -4,6 +4,7 @@
 
 #include "editor_state.h"
 #include "graphic_functions.h"
+#include "terrain_layer.h"
 #include "tile_layer.h"
 
 #include <SDL.h>
@@ -19,6 +20,10 @@ struct EditorTextures {
     // instead: the reference the layer is checked and measured against.
     TileLayer tile_layer;
     bool every_tile = false;
+    // The terrain's picture, kept the same way; every_triangle draws the
+    // triangles each frame instead, the reference for the picture.
+    TerrainLayer terrain_layer;
+    bool every_triangle = false;
 };
 
 // Loads the five images (font, cave tiles, jungle tiles, enemy dog, room

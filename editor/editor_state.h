@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+struct UndoHistory;
+struct RoomTrial;
+
 constexpr uint8_t MODE_SOLID_MASK = 0;
 constexpr uint8_t MODE_TILES = 1;
 constexpr uint8_t MODE_OBJECTS = 2;
@@ -26,11 +29,19 @@ constexpr uint8_t LAST_SETTINGS_LINE = LINE_ROOM_HEIGHT;
 
 constexpr int8_t LAST_TILESET = 1;
 
-// What the last save or load (Return, Space) was; its FileOutcome says how it
-// ended.
-constexpr uint16_t FILE_ACTION_NONE = 0;
-constexpr uint16_t FILE_ACTION_SAVE = 1;
-constexpr uint16_t FILE_ACTION_LOAD = 2;
+// What the last save, load, undo, redo or try (Return, Space, Ctrl+Z,
+// Ctrl+Y, F5) was. A save's or load's outcome is its FileOutcome, an undo's
+// or redo's UNDO_DONE or UNDO_NOTHING, a try's a TrialOutcome.
+constexpr uint16_t ACTION_NONE = 0;
+constexpr uint16_t ACTION_SAVE = 1;
+constexpr uint16_t ACTION_LOAD = 2;
+constexpr uint16_t ACTION_UNDO = 3;
+constexpr uint16_t ACTION_REDO = 4;
+constexpr uint16_t ACTION_TRY = 5;
+constexpr uint16_t UNDO_DONE = 0;
+constexpr uint16_t UNDO_NOTHING = 1;
+// The name of the copy the last save kept, with room for "output~".
+constexpr uint32_t KEPT_NAME_CAPACITY = 40;
 // vertex_index runs 1 .. 3: the third vertex completes a triangle.
 constexpr uint8_t TRIANGLE_VERTICES = 3;
 constexpr uint32_t ROOM_SIZE_STEP = 16;
@@ -75,10 +86,11 @@ struct EditorState {
     bool palette_open = false;
     uint8_t picked_tile = 0;
 
-    // The last save or load, shown in the window caption. Two bytes each,
-    // so that the fields before the view stay free of padding.
-    uint16_t file_action = FILE_ACTION_NONE;
-    uint16_t file_outcome = 0;
+    // The last save, load, undo, redo or try, shown in the window caption.
+    // Two bytes each, so that the fields before the view stay free of
+    // padding.
+    uint16_t last_action = ACTION_NONE;
+    uint16_t last_outcome = 0;
 
     // View and pointer.
     uint32_t camera_x = 0;
@@ -87,6 +99,13 @@ struct EditorState {
     int32_t mouse_y = 0;
     int32_t pointer_x = 0;
     int32_t pointer_y = 0;
+
+    // The undo history and the room being tried, both made once by the
+    // entry function; without them Ctrl+Z, Ctrl+Y and F5 do nothing.
+    UndoHistory* history = nullptr;
+    RoomTrial* trial = nullptr;
+    // The file name (no folder) of the copy the last save kept, "" for none.
+    char kept_name[KEPT_NAME_CAPACITY] = {};
 };
 
 // The state at start-up: an empty 640 x 480 room and the first settings.

@@ -56,13 +56,32 @@ void check(bool condition, const char* what) {
     }
 }
 
+bool has_point_row() {
+    for (uint32_t row = 1; row < room.triangle_count; ++row) {
+        if (vertices_coincide(room.terrain[row])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The neighbour words the game would read for this mesh: saved by the
-// editor's writer, then read back through the level reader's checks.
+// editor's writer, then read back through the level reader's checks. A row of
+// one point is in no file the game reads, but the walk must bear it in memory
+// all the same: such a mesh gets the words the writer computes.
 void computed_neighbours(Triangle* terrain) {
     const size_t length =
         encode_level(room.terrain, room.triangle_count, room.room_width, room.room_height,
                      room.tiles, 0, room.objects, 0, encoded, sizeof encoded);
-    check(length > 0, "a small mesh can be encoded");
+    if (length == 0) {
+        check(has_point_row(), "a small mesh without a row of one point can be encoded");
+        static NeighbourWords words[TERRAIN_ROWS];
+        all_neighbour_words(room.terrain, room.triangle_count, words);
+        for (uint32_t row = 1; row < room.triangle_count; ++row) {
+            std::memcpy(terrain[row] + NEIGHBOUR_WORD, words[row], sizeof words[row]);
+        }
+        return;
+    }
     ByteSource source;
     source.data = encoded;
     source.size = length;

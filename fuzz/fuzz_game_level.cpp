@@ -5,8 +5,10 @@
 // any geometry an author could build gets played. The game then plays a
 // second on the room, with its objects wherever the file put them and keys
 // taken from the file's own bytes: every frame must end, walk no more than
-// FRAME_WALK_STEP_BOUND collision steps, touch nothing outside its arrays and
-// keep the speeds within their limits.
+// FRAME_WALK_STEP_BOUND collision steps, touch nothing outside its arrays,
+// keep the speeds within their limits and, once the player's box has been
+// wholly in the room's open space, leave none of its corners outside it (the
+// open space judged exactly, as the design defines it).
 #include "game_loop.h"
 #include "globals.h"
 #include "level_file.h"
@@ -27,6 +29,9 @@ constexpr uint32_t FRAMES_PLAYED = 60;
 Room room;
 Room before;
 GameState game;
+// The terrain the player was last judged in; a room change replaces it.
+Triangle judged_terrain[TERRAIN_ROWS];
+fuzz::OpenSpaceWatch player_watch;
 uint8_t keys[SDLK_LAST];
 // The input with the neighbour words the writer would compute.
 uint8_t repaired[32768];
@@ -62,6 +67,16 @@ bool speeds_within_limits() {
            dog_v <= DOG_MAX_FALL_SPEED;
 }
 
+void check_player_in_open_space() {
+    if (std::memcmp(judged_terrain, game.terrain, sizeof judged_terrain) != 0) {
+        std::memcpy(judged_terrain, game.terrain, sizeof judged_terrain);
+        player_watch.restart();
+    }
+    fuzz::check(player_watch.box_stays_open(game.terrain, game.triangle_count, myplayer.get_x(),
+                                            myplayer.get_y(), PLAYER_WIDTH, PLAYER_HEIGHT),
+                "no corner of the player's box leaves the open space");
+}
+
 // Each frame's keys and clicks come from one byte of the file, in turn.
 void play(const uint8_t* data, size_t size) {
     game = GameState();
@@ -73,6 +88,8 @@ void play(const uint8_t* data, size_t size) {
     game.room_height = room.room_height;
     std::memcpy(game.tiles, room.tiles, sizeof game.tiles);
     game.tileset = room.tileset;
+    std::memcpy(judged_terrain, game.terrain, sizeof judged_terrain);
+    player_watch.restart();
     for (uint32_t frame = 0; frame < FRAMES_PLAYED; ++frame) {
         const uint8_t input = size == 0 ? 0 : data[(frame * 131u) % size];
         keys[SDLK_a] = input & 1;
@@ -80,7 +97,6 @@ void play(const uint8_t* data, size_t size) {
         keys[SDLK_w] = (input >> 2) & 1;
         game.mouse_x = (input * 5) % WINDOW_WIDTH;
         game.mouse_y = (input * 3) % WINDOW_HEIGHT;
-        const uint64_t steps_before = walk_steps_taken();
         run_frame(&game, false);
         fuzz::check(speeds_within_limits(), "speeds stay within their limits");
         static const SDLKey KEYS[] = {SDLK_w, SDLK_a, SDLK_d, SDLK_s};
@@ -95,8 +111,9 @@ void play(const uint8_t* data, size_t size) {
             event.button.button = static_cast<uint8_t>(input >> 6);
             handle_event(&game, event);
         }
-        fuzz::check(walk_steps_taken() - steps_before <= FRAME_WALK_STEP_BOUND,
+        fuzz::check(frame_walk_steps(&game) <= FRAME_WALK_STEP_BOUND,
                     "a frame walks at most FRAME_WALK_STEP_BOUND steps");
+        check_player_in_open_space();
     }
 }
 

@@ -1,7 +1,9 @@
 // An independent reading of the level file layout, used by the level-file
-// fuzz targets to check what the real readers accepted and stored.
+// fuzz targets to check what the real readers accepted and stored, and an
+// exact judge of where a box may be in a room.
 #pragma once
 
+#include "exact_geometry.h"
 #include "level_file.h"
 #include "room.h"
 #include "room_compare.h"
@@ -68,7 +70,8 @@ struct Layout {
 
 inline Layout layout_of(const uint8_t* data, size_t size) {
     Layout layout;
-    if (size < HEADER_BYTES) {
+    // Longer than the longest file the writer makes: refused unread.
+    if (size < HEADER_BYTES || size > MAX_LEVEL_FILE_BYTES) {
         return layout;
     }
     layout.room_width = word_at(data, 0);
@@ -87,11 +90,20 @@ inline Layout layout_of(const uint8_t* data, size_t size) {
         return layout;
     }
     for (uint32_t row = 1; row < layout.triangle_count; ++row) {
+        uint32_t vertices[6];
         for (uint32_t vertex = 0; vertex < 3; ++vertex) {
             const size_t at = HEADER_BYTES + size_t{ROW_BYTES} * (row - 1) + 8 * vertex;
-            if (word_at(data, at) > MAX_ROOM_WIDTH || word_at(data, at + 4) > MAX_ROOM_HEIGHT) {
+            vertices[2 * vertex] = word_at(data, at);
+            vertices[2 * vertex + 1] = word_at(data, at + 4);
+            if (vertices[2 * vertex] > MAX_ROOM_WIDTH ||
+                vertices[2 * vertex + 1] > MAX_ROOM_HEIGHT) {
                 return layout;
             }
+        }
+        // A row of one point, in which the game's point test holds every point.
+        if (vertices[0] == vertices[2] && vertices[2] == vertices[4] &&
+            vertices[1] == vertices[3] && vertices[3] == vertices[5]) {
+            return layout;
         }
     }
     layout.well_formed_vertices = true;
@@ -175,5 +187,61 @@ inline Layout check_load(const uint8_t* data, size_t size, bool loaded, const Ro
     check(untouched_outside(room, before), "a load keeps what lies outside the room");
     return layout;
 }
+
+// The open space as the design has it: the union of the closed triangles,
+// where a row without area holds every point of the line through its
+// vertices (a row of one point, refused by the readers, only that point).
+// Exact: integer cross products, and the rational tests of exact_geometry.
+inline bool in_designed_open_space(const Triangle* terrain, uint32_t triangle_count, int64_t x,
+                                   int64_t y) {
+    if (point_in_open_space(terrain, triangle_count, x, y)) {
+        return true;
+    }
+    // point_in_open_space gives a row without area only the segment between
+    // its extreme vertices; the design gives it the line beyond them too.
+    for (uint32_t row = 1; row < triangle_count && row < TERRAIN_ROWS; ++row) {
+        const uint32_t* words = terrain[row];
+        const int64_t ax = words[0], ay = words[1], bx = words[2], by = words[3];
+        const int64_t cx = words[4], cy = words[5];
+        if ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax) != 0) {
+            continue;
+        }
+        // The line through two distinct vertices of the row.
+        const bool a_is_b = ax == bx && ay == by;
+        const int64_t ox = a_is_b ? cx : bx, oy = a_is_b ? cy : by;
+        if ((ox != ax || oy != ay) && (ox - ax) * (y - ay) - (oy - ay) * (x - ax) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Watches a box from frame to frame: once all its corners have been in the
+// designed open space, none may leave it. A box that starts elsewhere (a
+// start in rock) is not judged until it first lies wholly in open space;
+// `restart` begins the watch anew, for a new room.
+class OpenSpaceWatch {
+  public:
+    void restart() { entered = false; }
+    // True unless a corner of the box around (x, y) lies outside the open
+    // space after the box has been wholly inside it.
+    bool box_stays_open(const Triangle* terrain, uint32_t triangle_count, int32_t x, int32_t y,
+                        int width, int height) {
+        const int64_t left = int64_t{x} - width / 2;
+        const int64_t top = int64_t{y} - height / 2;
+        const int64_t corner_x[4] = {left, left + width, left + width, left};
+        const int64_t corner_y[4] = {top, top, top + height, top + height};
+        bool all_open = true;
+        for (int corner = 0; corner < 4 && all_open; ++corner) {
+            all_open =
+                in_designed_open_space(terrain, triangle_count, corner_x[corner], corner_y[corner]);
+        }
+        entered = entered || all_open;
+        return all_open || !entered;
+    }
+
+  private:
+    bool entered = false;
+};
 
 } // namespace fuzz

@@ -93,6 +93,15 @@ def level_seeds():
                                    objects=[(1, 300, 430), (2, 1240, 420)]),
         "full_terrain": level(640, 480, [[i % 640, 0, (i * 7) % 640, 479, 0, i % 480, 0, 0, 0]
                                          for i in range(599)]),
+        # A row of one point holds every point for the game's point test:
+        # refused. One on a line holds its line: kept.
+        "point_row": level(640, 480, SQUARE + [[300, 200, 300, 200, 300, 200, 0, 0, 0]],
+                           objects=[(1, 50, 40)]),
+        "line_row": level(640, 480, SQUARE + [[300, 200, 320, 210, 340, 220, 0, 0, 0]],
+                          objects=[(1, 50, 40)]),
+        # A valid room followed by more records than the editor ever writes,
+        # longer than any file it makes: refused from its size.
+        "longer_than_written": level(640, 480, SQUARE, objects=[(1, 50, 40)] * 2200),
     }
     for target in ("editor_level", "game_level"):
         for name, data in seeds.items():

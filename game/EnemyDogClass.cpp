@@ -47,8 +47,8 @@ void EnemyDog::set_my_triangles(const Triangle* terrain, uint32_t triangle_count
 }
 
 bool EnemyDog::can_move(const Triangle* terrain, int nx, int ny) {
-    const BudgetedQueries limited(walk_budget);
-    return !walk_budget.spent() && box_can_move(terrain, my_triangles, x, y, width, height, nx, ny);
+    return !walk_budget.spent() && box_can_move(terrain, my_triangles, x, y, width, height, nx, ny,
+                                                walk_budget.steps());
 }
 
 bool EnemyDog::set_sprite(uint8_t n) {
@@ -76,7 +76,6 @@ bool EnemyDog::set_sprite(uint8_t n) {
 
 void EnemyDog::move(const Triangle* terrain, uint32_t) {
     walk_budget.start_frame(DOG_FRAME_WALK_STEPS);
-    const BudgetedQueries limited(walk_budget);
     const int player_x = myplayer.get_x();
     const int player_y = myplayer.get_y();
     // From outside the open space the dog sees nothing.
@@ -84,7 +83,8 @@ void EnemyDog::move(const Triangle* terrain, uint32_t) {
         !box_outside_open_space(my_triangles) &&
         line_free(terrain, static_cast<uint32_t>(x - width / 2),
                   static_cast<uint32_t>(y - height / 2), static_cast<uint32_t>(player_x),
-                  static_cast<uint32_t>(player_y), static_cast<uint32_t>(my_triangles[0]));
+                  static_cast<uint32_t>(player_y), static_cast<uint32_t>(my_triangles[0]),
+                  walk_budget.steps());
     const bool chase_right = seen && player_x > x + DOG_CHASE_DISTANCE;
     const bool chase_left = seen && player_x < x - DOG_CHASE_DISTANCE;
     move_chasing(terrain, chase_right, chase_left);
@@ -106,7 +106,8 @@ void EnemyDog::move_chasing(const Triangle* terrain, bool chase_right, bool chas
 // Tries the pixel beside the dog at up to ten heights; each refused height
 // costs speed. True when the dog moved.
 bool EnemyDog::step_aside(const Triangle* terrain, int dx) {
-    const int rise = box_climb(terrain, my_triangles, x, y, width, height, dx, DOG_CLIMB_HEIGHTS);
+    const int rise = box_climb(terrain, my_triangles, x, y, width, height, dx, DOG_CLIMB_HEIGHTS,
+                               walk_budget.steps());
     hspeed = pay_for_refused_heights(hspeed, rise < 0 ? DOG_CLIMB_HEIGHTS : rise, DOG_CLIMB_COST);
     if (rise < 0) {
         return false;

@@ -57,6 +57,8 @@ class EnemyDog {
     // May the box go from (x, y) to (nx, ny)? Updates the corner rows only
     // when all four corners are free; never moves the dog.
     bool can_move(const Triangle* terrain, int nx, int ny);
+    // The walk steps taken since the last move began its budget.
+    uint64_t budget_taken() const { return walk_budget.taken(); }
     // Switches to sprite 11 (idle) or 12 (running); false when already shown.
     bool set_sprite(uint8_t n);
 

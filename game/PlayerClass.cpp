@@ -75,14 +75,13 @@ void Player::set_my_triangles(const Triangle* terrain, uint32_t triangle_count) 
 }
 
 bool Player::can_move(const Triangle* terrain, int nx, int ny) {
-    const BudgetedQueries limited(walk_budget);
-    return !walk_budget.spent() && box_can_move(terrain, my_triangles, x, y, width, height, nx, ny);
+    return !walk_budget.spent() && box_can_move(terrain, my_triangles, x, y, width, height, nx, ny,
+                                                walk_budget.steps());
 }
 
 bool Player::pl_place_free(const Triangle* terrain, int nx, int ny) const {
-    const BudgetedQueries limited(walk_budget);
-    return !walk_budget.spent() &&
-           box_place_free(terrain, my_triangles, x, y, width, height, nx, ny);
+    return !walk_budget.spent() && box_place_free(terrain, my_triangles, x, y, width, height, nx,
+                                                  ny, walk_budget.steps());
 }
 
 bool Player::probe_free(const Triangle* terrain, int corner) const {
@@ -91,16 +90,16 @@ bool Player::probe_free(const Triangle* terrain, int corner) const {
     }
     int corner_x, corner_y;
     box_corner(corner, x, y, width, height, &corner_x, &corner_y);
-    const BudgetedQueries limited(walk_budget);
     return place_free(terrain, as_room(corner_x), as_room(corner_y), as_room(corner_x),
-                      as_room(corner_y + PLAYER_PROBE_DEPTH), my_triangles[corner]);
+                      as_room(corner_y + PLAYER_PROBE_DEPTH), my_triangles[corner],
+                      walk_budget.steps());
 }
 
 Player::LedgeProbe Player::probe_ledge(const Triangle* terrain, int corner) const {
     if (walk_budget.spent()) {
         return LedgeProbe::Unknown;
     }
-    const uint64_t before = walk_steps_taken();
+    const uint64_t before = walk_budget.taken();
     if (probe_free(terrain, corner)) {
         return LedgeProbe::Clear;
     }
@@ -108,7 +107,7 @@ Player::LedgeProbe Player::probe_ledge(const Triangle* terrain, int corner) cons
     // neighbour words), and one the budget cut short ended nowhere: neither
     // "not free" is a ledge.
     return walk_budget.spent() ||
-                   walk_steps_taken() - before >= static_cast<uint64_t>(MAX_WALK_STEPS)
+                   walk_budget.taken() - before >= static_cast<uint64_t>(MAX_WALK_STEPS)
                ? LedgeProbe::Unknown
                : LedgeProbe::Ledge;
 }
@@ -119,8 +118,6 @@ bool Player::on_ground(const Triangle* terrain) const {
 
 void Player::move(const uint8_t* keys, const Triangle* terrain, uint32_t triangle_count) {
     walk_budget.start_frame(PLAYER_FRAME_WALK_STEPS);
-    // The climbing tries query the box directly; they too stop at the budget.
-    const BudgetedQueries limited(walk_budget);
     if (my_triangles[0] == -1) {
         set_my_triangles(terrain, triangle_count);
     }
@@ -145,20 +142,13 @@ bool Player::moves_freely() const {
 
 void Player::move_across(const Triangle* terrain) {
     walk_budget.start_frame(PLAYER_FRAME_WALK_STEPS);
-    const BudgetedQueries limited(walk_budget);
     move_horizontally(terrain);
 }
 
 void Player::move_down(const Triangle* terrain) {
     walk_budget.start_frame(PLAYER_FRAME_WALK_STEPS);
-    const BudgetedQueries limited(walk_budget);
     move_vertically(terrain);
     update_sprite(terrain);
-}
-
-uint64_t Player::budget_left() const {
-    const uint64_t taken = walk_steps_taken();
-    return walk_budget.end_step() > taken ? walk_budget.end_step() - taken : 0;
 }
 
 Player::AcrossPart Player::across_part() const {
@@ -198,7 +188,8 @@ void Player::move_horizontally(const Triangle* terrain) {
     // The condition reads the changing speed: friction and a grab end it early.
     for (int pixel = 0; step > 0 ? hspeed > pixel : -hspeed > pixel; ++pixel) {
         const int rise =
-            box_climb(terrain, my_triangles, x, y, width, height, step, PLAYER_CLIMB_HEIGHTS);
+            box_climb(terrain, my_triangles, x, y, width, height, step, PLAYER_CLIMB_HEIGHTS,
+                      walk_budget.steps());
         hspeed = pay_for_refused_heights(hspeed, rise < 0 ? PLAYER_CLIMB_HEIGHTS : rise,
                                          PLAYER_CLIMB_COST);
         if (rise >= 0) {

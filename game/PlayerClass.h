@@ -155,7 +155,10 @@ class Player {
     void set_hspeed(double speed) { hspeed = speed; }
     // Queries made after a frame find `steps` left of its budget.
     void leave_budget(uint64_t steps) { walk_budget.start_frame(steps); }
-    uint64_t budget_left() const;
+    uint64_t budget_left() const { return walk_budget.left(); }
+    // The walk steps taken since the budget began: the last move and what
+    // followed it.
+    uint64_t budget_taken() const { return walk_budget.taken(); }
 
   private:
     enum class LedgeProbe { Clear, Ledge, Unknown };

@@ -18,16 +18,16 @@ constexpr int NO_TIME_LIMIT = -1;
 constexpr int LOOP_FOREVER = -1;
 constexpr int MIXER_FREES_STREAM = 1;
 
-// The effect's whole file when it is a regular file of a size an effect can
-// have; empty otherwise.
-std::vector<uint8_t> read_effect_file(const char* path) {
+// The whole file when it is a regular file of at most `max_bytes`; empty
+// otherwise. A FIFO, folder or device is refused at once, never waited on.
+std::vector<uint8_t> read_sound_file(const char* path, size_t max_bytes) {
     std::vector<uint8_t> bytes;
     std::FILE* file = open_regular_file(path);
     if (file == nullptr) {
         return bytes;
     }
     const long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-    if (length > 0 && static_cast<size_t>(length) <= WAV_MAX_FILE_BYTES &&
+    if (length > 0 && static_cast<size_t>(length) <= max_bytes &&
         std::fseek(file, 0, SEEK_SET) == 0) {
         bytes.resize(static_cast<size_t>(length));
         // What was really read counts, should the file shrink meanwhile.
@@ -40,12 +40,31 @@ std::vector<uint8_t> read_effect_file(const char* path) {
 // The mixer gets exactly the bytes that were checked, and copies the
 // samples it keeps.
 Mix_Chunk* load_effect(const char* path) {
-    std::vector<uint8_t> bytes = read_effect_file(path);
+    std::vector<uint8_t> bytes = read_sound_file(path, WAV_MAX_FILE_BYTES);
     if (!wav_format_acceptable(bytes.data(), bytes.size())) {
         return nullptr;
     }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     return stream != nullptr ? Mix_LoadWAV_RW(stream, MIXER_FREES_STREAM) : nullptr;
+}
+
+// The mixer decodes music while it plays, reading from `bytes` all along, so
+// they and the stream stay for the rest of the run once the music loads.
+_Mix_Music* load_music(const char* path, std::vector<uint8_t>* bytes) {
+    *bytes = read_sound_file(path, MUSIC_MAX_FILE_BYTES);
+    if (bytes->empty()) {
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    _Mix_Music* music = Mix_LoadMUS_RW(stream);
+    if (music == nullptr) {
+        SDL_FreeRW(stream);
+        bytes->clear();
+    }
+    return music;
 }
 } // namespace
 
@@ -64,7 +83,7 @@ void Sound::load() {
         sounds[index] = load_effect(EFFECT_FILES[index]);
     }
     for (uint32_t index = 0; index < MUSIC_COUNT; ++index) {
-        music[index] = Mix_LoadMUS(MUSIC_FILES[index]);
+        music[index] = load_music(MUSIC_FILES[index], &music_bytes[index]);
     }
 }
 

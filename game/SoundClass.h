@@ -1,11 +1,15 @@
 // The game's sound bank on SDL_mixer: three effects and one music track by
 // fixed index. Without an audio device or with a missing or damaged file the
 // game runs on silently: every call on a handle that did not load does
-// nothing. An effect's header is checked (wav_format.h) before the mixer
-// sees the file.
+// nothing. Every sound file is read only when it is a regular file (a FIFO,
+// folder or device means silence, at once) and handed to the mixer from
+// memory; an effect's header is checked (wav_format.h) before the mixer sees
+// the file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct Mix_Chunk;
 struct _Mix_Music;
@@ -23,6 +27,8 @@ constexpr int SOUND_BUFFER_SAMPLES = 1024;
 // SDL_mixer's default number of mixing channels, which the game keeps.
 constexpr int SOUND_MIXER_CHANNELS = 8;
 constexpr uint8_t SOUND_FULL_VOLUME = 128;
+// Far more than a looping track needs; a larger file is not read at all.
+constexpr size_t MUSIC_MAX_FILE_BYTES = 32 * 1024 * 1024;
 
 // Takes the place of the mixer while installed, so that tests can see what
 // the game plays and say what is still playing.
@@ -60,6 +66,8 @@ class Sound {
   private:
     Mix_Chunk* sounds[SOUND_COUNT] = {};
     _Mix_Music* music[MUSIC_COUNT] = {};
+    // What each track is decoded from while it plays.
+    std::vector<uint8_t> music_bytes[MUSIC_COUNT];
     bool opened = false;
     const SoundSink* sink = nullptr;
 };

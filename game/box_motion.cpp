@@ -19,7 +19,7 @@ void box_corner(int corner, int x, int y, int width, int height, int* corner_x, 
 }
 
 bool box_can_move(const Triangle* terrain, int32_t* my_triangles, int x, int y, int width,
-                  int height, int nx, int ny) {
+                  int height, int nx, int ny, WalkSteps& steps) {
     int32_t scratch[BOX_CORNERS];
     for (int corner = 0; corner < BOX_CORNERS; ++corner) {
         scratch[corner] = my_triangles[corner];
@@ -32,7 +32,7 @@ bool box_can_move(const Triangle* terrain, int32_t* my_triangles, int x, int y, 
         box_corner(corner, x, y, width, height, &from_x, &from_y);
         box_corner(corner, nx, ny, width, height, &to_x, &to_y);
         if (!place_free(terrain, as_room(from_x), as_room(from_y), as_room(to_x), as_room(to_y),
-                        scratch, static_cast<int8_t>(corner))) {
+                        scratch, static_cast<int8_t>(corner), steps)) {
             return false;
         }
     }
@@ -43,7 +43,7 @@ bool box_can_move(const Triangle* terrain, int32_t* my_triangles, int x, int y, 
 }
 
 bool box_place_free(const Triangle* terrain, const int32_t* my_triangles, int x, int y, int width,
-                    int height, int nx, int ny) {
+                    int height, int nx, int ny, WalkSteps& steps) {
     if (box_outside_open_space(my_triangles)) {
         return false;
     }
@@ -52,7 +52,7 @@ bool box_place_free(const Triangle* terrain, const int32_t* my_triangles, int x,
         box_corner(corner, x, y, width, height, &from_x, &from_y);
         box_corner(corner, nx, ny, width, height, &to_x, &to_y);
         if (!place_free(terrain, as_room(from_x), as_room(from_y), as_room(to_x), as_room(to_y),
-                        my_triangles[corner])) {
+                        my_triangles[corner], steps)) {
             return false;
         }
     }
@@ -61,13 +61,13 @@ bool box_place_free(const Triangle* terrain, const int32_t* my_triangles, int x,
 
 // Up the face of a step and then over its top, each leg walked as a move.
 static bool up_then_across(const Triangle* terrain, int32_t* my_triangles, int x, int y, int width,
-                           int height, int dx, int rise) {
+                           int height, int dx, int rise, WalkSteps& steps) {
     int32_t scratch[BOX_CORNERS];
     for (int corner = 0; corner < BOX_CORNERS; ++corner) {
         scratch[corner] = my_triangles[corner];
     }
-    if (!box_can_move(terrain, scratch, x, y, width, height, x, y - rise) ||
-        !box_can_move(terrain, scratch, x, y - rise, width, height, x + dx, y - rise)) {
+    if (!box_can_move(terrain, scratch, x, y, width, height, x, y - rise, steps) ||
+        !box_can_move(terrain, scratch, x, y - rise, width, height, x + dx, y - rise, steps)) {
         return false;
     }
     for (int corner = 0; corner < BOX_CORNERS; ++corner) {
@@ -77,16 +77,16 @@ static bool up_then_across(const Triangle* terrain, int32_t* my_triangles, int x
 }
 
 int box_climb(const Triangle* terrain, int32_t* my_triangles, int x, int y, int width, int height,
-              int dx, int heights) {
+              int dx, int heights, WalkSteps& steps) {
     for (int rise = 0; rise < heights; ++rise) {
-        if (box_can_move(terrain, my_triangles, x, y, width, height, x + dx, y - rise)) {
+        if (box_can_move(terrain, my_triangles, x, y, width, height, x + dx, y - rise, steps)) {
             return rise;
         }
     }
     // Rise 0 has no way up to try. Every diagonal came first, so whatever a
     // diagonal climbs is climbed to the same height at the same cost.
     for (int rise = 1; rise < heights; ++rise) {
-        if (up_then_across(terrain, my_triangles, x, y, width, height, dx, rise)) {
+        if (up_then_across(terrain, my_triangles, x, y, width, height, dx, rise, steps)) {
             return rise;
         }
     }

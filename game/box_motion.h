@@ -38,35 +38,27 @@ inline bool box_outside_open_space(const int32_t* my_triangles) {
 }
 
 // Each moving object's collision walks are budgeted per frame in walk steps:
-// its queries run under a step limit at the end of its allowance, and once
-// that is reached every further query of the frame answers "not free" at
-// once, so the object stays where it got to. However the release, climb-off,
-// push-off and walk loops nest, one object's frame then costs at most its
-// allowance + EXACT_ROW_STEPS - 1 steps.
+// its queries count in the budget's own context and stop at its allowance,
+// and once that is reached every further query of the frame answers "not
+// free" at once, so the object stays where it got to. However the release,
+// climb-off, push-off and walk loops nest, one object's frame then costs at
+// most its allowance + EXACT_ROW_STEPS - 1 steps.
 class WalkBudget {
   public:
     // A frame begins: `allowance` steps from now on.
-    void start_frame(uint64_t allowance) { end = walk_steps_taken() + allowance; }
-    bool spent() const { return walk_steps_taken() >= end; }
-    uint64_t end_step() const { return end; }
+    void start_frame(uint64_t allowance) {
+        counted.taken = 0;
+        counted.limit = allowance;
+    }
+    bool spent() const { return counted.taken >= counted.limit; }
+    uint64_t taken() const { return counted.taken; }
+    uint64_t left() const { return spent() ? 0 : counted.limit - counted.taken; }
+    // Const queries count too.
+    WalkSteps& steps() const { return counted; }
 
   private:
     // Before the first frame nothing is limited.
-    uint64_t end = UINT64_MAX;
-};
-
-// While it lives, every query stops where `budget` ends.
-class BudgetedQueries {
-  public:
-    explicit BudgetedQueries(const WalkBudget& budget) : previous(walk_step_limit_now()) {
-        set_walk_step_limit(budget.end_step());
-    }
-    ~BudgetedQueries() { set_walk_step_limit(previous); }
-    BudgetedQueries(const BudgetedQueries&) = delete;
-    BudgetedQueries& operator=(const BudgetedQueries&) = delete;
-
-  private:
-    uint64_t previous;
+    mutable WalkSteps counted;
 };
 
 // The most steps one object's frame can take under `allowance`.
@@ -83,11 +75,11 @@ void box_corner(int corner, int x, int y, int width, int height, int* corner_x, 
 // (never for a box outside the open space). The cached rows are updated only
 // when all four are; the box never moves.
 bool box_can_move(const Triangle* terrain, int32_t* my_triangles, int x, int y, int width,
-                  int height, int nx, int ny);
+                  int height, int nx, int ny, WalkSteps& steps);
 
 // The same question without touching the cached rows.
 bool box_place_free(const Triangle* terrain, const int32_t* my_triangles, int x, int y, int width,
-                    int height, int nx, int ny);
+                    int height, int nx, int ny, WalkSteps& steps);
 
 // The rise, 0 up to heights - 1, at which the box can go one pixel `dx`
 // across, or -1 when none can. The diagonal to each height is tried first,
@@ -96,7 +88,7 @@ bool box_place_free(const Triangle* terrain, const int32_t* my_triangles, int x,
 // the foot of a vertical step cuts through the step's corner. The cached
 // rows follow the box when it can go; the box never moves.
 int box_climb(const Triangle* terrain, int32_t* my_triangles, int x, int y, int width, int height,
-              int dx, int heights);
+              int dx, int heights, WalkSteps& steps);
 
 // `speed` after `refused` climbing tries that each cost `cost`, towards 0
 // and never past it.

@@ -97,68 +97,40 @@ void draw_scene(GameState* state) {
 // hangs on that side. A blocked step, or a grab that puts the player back
 // where the step began, would repeat for ever: the release is abandoned and
 // the player keeps hanging.
-bool release_ledge(GameState* state, int step) {
+bool release_ledge(Player& player, const Triangle* terrain, int step) {
     const bool from_right = step < 0;
     for (int pushed = 0; pushed < PLAYER_MAX_PUSH_STEPS; ++pushed) {
-        const int before = myplayer.get_x();
-        if (!myplayer.can_move(state->terrain, before + step, myplayer.get_y())) {
+        const int before = player.get_x();
+        if (!player.can_move(terrain, before + step, player.get_y())) {
             return false;
         }
-        myplayer.set_x(before + step);
-        myplayer.check_hanging(state->terrain);
-        const bool still = from_right ? myplayer.get_hanging_r() : myplayer.get_hanging_l();
+        player.set_x(before + step);
+        player.check_hanging(terrain);
+        const bool still = from_right ? player.get_hanging_r() : player.get_hanging_l();
         if (!still) {
-            const int away = myplayer.get_x() + RELEASE_STEP * step;
-            if (myplayer.can_move(state->terrain, away, myplayer.get_y())) {
-                myplayer.set_x(away);
+            const int away = player.get_x() + RELEASE_STEP * step;
+            if (player.can_move(terrain, away, player.get_y())) {
+                player.set_x(away);
             }
             return true;
         }
-        if (myplayer.get_x() == before) {
+        if (player.get_x() == before) {
             return false;
         }
     }
     return false;
 }
 
-void press_w(GameState* state) {
-    if (myplayer.get_hanging_l() || myplayer.get_hanging_r()) {
+void press_w(Player& player, const Triangle* terrain, const uint8_t* keys) {
+    if (player.get_hanging_l() || player.get_hanging_r()) {
         // The pull-up animation's end lifts the player off the ledge.
-        if (!myplayer.get_animated()) {
-            myplayer.set_animated(true);
+        if (!player.get_animated()) {
+            player.set_animated(true);
         }
         return;
     }
-    if (myplayer.pl_place_free(state->terrain, myplayer.get_x(),
-                               myplayer.get_y() - PLAYER_JUMP_CLEARANCE)) {
-        myplayer.jump(state->keys, state->terrain);
-    }
-}
-
-void press_key(GameState* state, SDLKey key) {
-    switch (key) {
-    case SDLK_w:
-        press_w(state);
-        break;
-    case SDLK_a:
-        if (myplayer.get_hanging_r()) {
-            release_ledge_left(state);
-        }
-        break;
-    case SDLK_d:
-        if (myplayer.get_hanging_l()) {
-            release_ledge_right(state);
-        }
-        break;
-    case SDLK_s:
-        if (myplayer.get_hanging_r()) {
-            release_ledge_left(state);
-        } else if (myplayer.get_hanging_l()) {
-            release_ledge_right(state);
-        }
-        break;
-    default:
-        break;
+    if (player.pl_place_free(terrain, player.get_x(), player.get_y() - PLAYER_JUMP_CLEARANCE)) {
+        player.jump(keys, terrain);
     }
 }
 
@@ -241,12 +213,51 @@ bool fire_pistol(GameState* state) {
     return true;
 }
 
+bool release_ledge_left(Player& player, const Triangle* terrain) {
+    return release_ledge(player, terrain, -1);
+}
+
+bool release_ledge_right(Player& player, const Triangle* terrain) {
+    return release_ledge(player, terrain, 1);
+}
+
 bool release_ledge_left(GameState* state) {
-    return release_ledge(state, -1);
+    return release_ledge_left(myplayer, state->terrain);
 }
 
 bool release_ledge_right(GameState* state) {
-    return release_ledge(state, 1);
+    return release_ledge_right(myplayer, state->terrain);
+}
+
+void press_key(Player& player, const Triangle* terrain, const uint8_t* keys, SDLKey key) {
+    switch (key) {
+    case SDLK_w:
+        press_w(player, terrain, keys);
+        break;
+    case SDLK_a:
+        if (player.get_hanging_r()) {
+            release_ledge_left(player, terrain);
+        }
+        break;
+    case SDLK_d:
+        if (player.get_hanging_l()) {
+            release_ledge_right(player, terrain);
+        }
+        break;
+    case SDLK_s:
+        if (player.get_hanging_r()) {
+            release_ledge_left(player, terrain);
+        } else if (player.get_hanging_l()) {
+            release_ledge_right(player, terrain);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+uint64_t frame_walk_steps(const GameState* state) {
+    return myplayer.budget_taken() + (state->dog_moved ? myenemydog.budget_taken() : 0);
 }
 
 bool handle_event(GameState* state, const SDL_Event& event) {
@@ -255,7 +266,7 @@ bool handle_event(GameState* state, const SDL_Event& event) {
         press_button(state, event.button.button);
         break;
     case SDL_KEYDOWN:
-        press_key(state, event.key.keysym.sym);
+        press_key(myplayer, state->terrain, state->keys, event.key.keysym.sym);
         break;
     case SDL_QUIT:
         return false;

@@ -21,9 +21,9 @@
 // limit at the budget's end; a step begun there is one crossing, or one row
 // of exact settling counted as EXACT_ROW_STEPS, so each object's frame costs
 // at most its budget + 2 steps, however its loops nest: (3000 + 2) + (2000 +
-// 2) = 5004 steps. The dearest step (a crossing from a vertex) takes about
-// 250 ns on a busy machine, so no frame's walks take much over 1.25 ms
-// (bench_frame_bounds).
+// 2) = 5004 steps. A step's cost has a bound of its own, so whatever the
+// room, a frame's walks cost at most 5004 of the dearest step (a crossing
+// from a vertex, which bench_frame_bounds times).
 constexpr uint64_t FRAME_WALK_STEP_BOUND =
     frame_walk_step_bound(PLAYER_FRAME_WALK_STEPS) + frame_walk_step_bound(DOG_FRAME_WALK_STEPS);
 static_assert(FRAME_WALK_STEP_BOUND == 5004, "the figure in the comment above");
@@ -85,7 +85,18 @@ bool change_room(GameState* state, uint32_t level);
 // the lowest free bullet; false when every bullet is flying.
 bool fire_pistol(GameState* state);
 
+// A key press as the game handles it, on `player` in `terrain`; `keys` is the
+// key-state array.
+void press_key(Player& player, const Triangle* terrain, const uint8_t* keys, SDLKey key);
+
 // Lets go of a ledge hanging on the right (moving left) or on the left
-// (moving right); false, with the player still hanging, when blocked.
+// (moving right); false, with the player still hanging, when blocked. The
+// forms on the game's state move its player.
+bool release_ledge_left(Player& player, const Triangle* terrain);
+bool release_ledge_right(Player& player, const Triangle* terrain);
 bool release_ledge_left(GameState* state);
 bool release_ledge_right(GameState* state);
+
+// The walk steps of the last run_frame and the events handled after it: the
+// player's budget and, when the dog moved, the dog's.
+uint64_t frame_walk_steps(const GameState* state);

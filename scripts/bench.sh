@@ -63,6 +63,9 @@ for name in bench_game_frame bench_editor_frame; do
     run_frames "$name" "$name"
 done
 
+# The editor on the crowded rooms beside level 1, on one renderer thread.
+LP_NUM_THREADS=1 BENCH_CPU_CLOCK=1 run_frames bench_editor_rooms bench_editor_rooms
+
 shim="$build/tools/libswap_timing_shim.so"
 for program in game editor; do
     echo "== $program: ${session_seconds} s of play"
@@ -82,7 +85,7 @@ echo "== summary"
     # The drawn frames: each variant as a share of the straightforward frame
     # measured beside it.
     for name in bench_game_frame_one_thread bench_game_frame bench_editor_frame_one_thread \
-        bench_editor_frame; do
+        bench_editor_frame bench_editor_rooms; do
         grep -h -v "^renderer" "$results/$name.txt"
         echo
     done

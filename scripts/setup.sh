@@ -9,7 +9,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xdotool x11-apps x11-utils imagemagick
     sox vorbis-tools python3 zlib1g-dev
-    desktop-file-utils
+    desktop-file-utils appstream lintian procps
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -2,8 +2,8 @@
 # The art generator is reproducible: two runs into fresh folders give
 # identical pictures and sounds, and those are exactly the committed files
 # under resources/. The music is checked for being the same in both runs and
-# for the committed loop's length, loudness against the effects, join and
-# peak. Run from the repository root.
+# for the committed loop's length, its loudest bar against each effect's
+# floor, join and peak. Run from the repository root.
 set -eu
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,8 +36,9 @@ if ! cmp -s "$work/first/jungle1.ogg" "$work/second/jungle1.ogg"; then
     failures=$((failures + 1))
 fi
 
-# the committed loop: at least 64 s, 6 dB under the effects' loudness,
-# joining without a click, and short of clipping
+# the committed loop: at least 64 s, its loudest bar under every effect by
+# the effect's floor and a margin, joining without a click, and short of
+# clipping
 if ! python3 tools/assets/loudness.py --check; then
     echo "FAIL: resources/jungle1.ogg does not sit under the effects as it should"
     failures=$((failures + 1))

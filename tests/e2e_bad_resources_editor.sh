@@ -18,8 +18,9 @@ below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
 # Writes a damaged level file to $1 in the named way.
 damaged_level() {
-    python3 - "$1" "$2" "$root/resources/level0" <<'EOF'
+    PYTHONPATH="$root/tests/fixtures/game" python3 - "$1" "$2" "$root/resources/level0" <<'EOF'
 import struct, sys
+from refused_levels import with_point_row, with_long_object_list
 path, how, intact = sys.argv[1], sys.argv[2], open(sys.argv[3], "rb").read()
 if how == "empty":
     data = b""
@@ -39,6 +40,10 @@ elif how == "bad_tileset":
     data = intact[:at] + b"\x07" + intact[at + 1:]
 elif how == "garbage":
     data = bytes((i * 131 + 7) % 256 for i in range(5000))
+elif how == "point_row":
+    data = with_point_row(intact)
+elif how == "long_object_list":
+    data = with_long_object_list(intact)
 elif how == "far_objects":       # an empty room whose objects lie far outside any room
     data = (struct.pack("<3I", 640, 480, 1) + b"\x00" + bytes(40 * 30)
             + struct.pack("<3I", 1, 0x80000000, 0x80000005)
@@ -68,7 +73,8 @@ done
 xdotool mousemove --window "$window" 330 250
 settle
 screenshot "$folder/room.png"
-for how in missing empty header_only cut_in_rows cut_in_tiles too_many_rows too_wide bad_tileset garbage; do
+for how in missing empty header_only cut_in_rows cut_in_tiles too_many_rows too_wide bad_tileset garbage \
+    point_row long_object_list; do
     rm -f "$folder/output"
     [ "$how" = missing ] || damaged_level "$folder/output" "$how"
     xdotool key space

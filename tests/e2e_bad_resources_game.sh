@@ -6,7 +6,8 @@
 #     game ends at start with status 0;
 #   - the sound files missing or damaged (a WAV header with 0 channels or a
 #     rate of 0 included), or no audio device: it runs on, silently, and
-#     SIGTERM ends it with status 0;
+#     SIGTERM ends it with status 0; a FIFO, folder or device in place of the
+#     music: it draws its first room as with the music and runs on;
 #   - level 1 missing or damaged at start: it runs on with the room it has;
 #   - level 0 missing or damaged when the room exit leads there: it stays in
 #     the room it has and runs on.
@@ -23,8 +24,9 @@ done
 
 # Damages a file in place in one of several ways.
 damage() {
-    python3 - "$1" "$2" <<'EOF'
+    PYTHONPATH="$root/tests/fixtures/game" python3 - "$1" "$2" <<'EOF'
 import sys
+from refused_levels import with_point_row, with_long_object_list
 path, how = sys.argv[1], sys.argv[2]
 data = bytearray(open(path, "rb").read())
 if how == "empty":
@@ -45,6 +47,10 @@ elif how == "wav_rate":          # a WAV header with a sample rate of 0
     data[24:28] = bytes(4)
 elif how == "level_count":       # more triangles than the Terrain holds
     data[8:12] = (601).to_bytes(4, "little")
+elif how == "point_row":         # a row of one point, which would make all rock open
+    data = bytearray(with_point_row(bytes(data)))
+elif how == "long_object_list":  # longer than any file the editor writes
+    data = bytearray(with_long_object_list(bytes(data)))
 else:
     raise SystemExit("unknown damage " + how)
 open(path, "wb").write(bytes(data))
@@ -121,6 +127,34 @@ for how in wav_channels wav_rate; do
 done
 runs_on "no audio device" "$(fresh_copy)" SDL_AUDIODRIVER=no_such_driver
 
+# The music's file opened as the effects' are: a FIFO, folder or device in
+# its place is no music, and the game draws the same room as with it.
+folder=$(fresh_copy)
+start_game "$folder" 3 SDL_AUDIODRIVER=dummy
+with_music="$folder/with_music.png"
+screenshot "$with_music"
+[ -n "$pid" ] && stop_program
+for how in fifo folder device; do
+    folder=$(fresh_copy)
+    music="$folder/resources/jungle1.ogg"
+    rm "$music"
+    case $how in
+    fifo) mkfifo "$music" ;;
+    folder) mkdir "$music" ;;
+    device) ln -s /dev/zero "$music" ;;
+    esac
+    start_game "$folder" 3 SDL_AUDIODRIVER=dummy
+    if [ "$result" != running ]; then
+        check "music as a $how: the game runs on ($result)" false
+        continue
+    fi
+    screenshot "$folder/without_music.png"
+    changed=$(differ_percent "$with_music" "$folder/without_music.png" %.2f)
+    check "music as a $how: the game draws its first room ($changed% differs from a start with music)" \
+        "$(awk -v c="$changed" 'BEGIN { exit !(c < 2) }' && echo true || echo false)"
+    expect_runs_on "music as a $how"
+done
+
 # --- A broken first level leaves the game running ---
 folder=$(fresh_copy)
 rm "$folder/resources/level1"
@@ -165,7 +199,7 @@ if [ "$result" = running ]; then
 else
     check "the game with an exit at the start runs ($result)" false
 fi
-for how in missing half level_count; do
+for how in missing half level_count point_row long_object_list; do
     folder=$(fresh_copy)
     add_exit_at_start "$folder/resources/level1"
     if [ "$how" = missing ]; then

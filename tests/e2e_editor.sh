@@ -29,21 +29,7 @@ if ! retry start_program "$editor" 2>"$work/editor.log"; then
 fi
 sleep 0.5
 
-# Every step leaves the editor a few frames to poll the pointer and the keys.
-settle() { sleep 0.25; }
-move() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    settle
-}
-click_at() {
-    move "$1" "$2"
-    xdotool click 1
-    settle
-}
-key() {
-    xdotool key "$1"
-    settle
-}
+. "$root/tests/fixtures/editor/x_input.sh"
 pixel() { convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
 bright_pixels() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 60% -format '%[fx:round(mean*w*h)]' info:; }
 

@@ -115,12 +115,14 @@ printf 'an older room' >rooms/level1
 chmod 640 rooms/level1
 ln -s rooms/level1 output
 key_to "$first" Return
-expect_caption "Return through a link" "$first" "$TITLE - saved"
+expect_caption "Return through a link" "$first" "$TITLE - saved (previous kept as level1~)"
 check_that "output is still a link" test -L output
 check_that "the link still points at rooms/level1" test "$(readlink output)" = rooms/level1
 check_that "the link's target holds the room" cmp -s rooms/level1 "$work/empty_room"
 check_that "the target keeps its permissions (640)" test "$(stat -c %a rooms/level1)" = 640
-check_that "no temporary file is left in the target's folder" test "$(ls -A rooms)" = level1
+check_that "the room replaced is kept beside the target" test "$(cat rooms/level1~)" = 'an older room'
+check_that "nothing else is left in the target's folder" test "$(ls -A rooms | tr '\n' ' ')" = 'level1 level1~ '
+check_that "nothing is kept beside the link" test ! -e output~
 rm output
 
 # --- Two editors saving in one folder at once ---
@@ -179,10 +181,12 @@ check "two savers: none of $reads reads saw an empty, cut-short or mixed output 
     "$([ "${bad:-1}" -eq 0 ] && [ "${reads:-0}" -gt 100 ] && echo true || echo false)"
 check_that "two savers: output ends as one of the two rooms" \
     bash -c "cmp -s output '$work/empty_room' || cmp -s output '$work/large_room'"
+check_that "two savers: the kept output~ is one of the two rooms too" \
+    bash -c "cmp -s output~ '$work/empty_room' || cmp -s output~ '$work/large_room'"
 check_that "two savers: no temporary file is left ($(ls -A | tr '\n' ' '))" \
-    test -z "$(find . -maxdepth 1 -name 'output?*')"
-expect_caption "the first saver" "$first" "$TITLE - saved"
-expect_caption "the second saver" "$second" "$TITLE - saved"
+    test -z "$(find . -maxdepth 1 -name 'output?*' ! -name 'output~')"
+expect_caption "the first saver" "$first" "$TITLE - saved (previous kept as output~)"
+expect_caption "the second saver" "$second" "$TITLE - saved (previous kept as output~)"
 pid=$second_pid
 expect_clean_quit "the second editor"
 pid=$first_pid

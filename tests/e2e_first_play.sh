@@ -2,7 +2,9 @@
 # The first play on a fresh copy of the repository (no build folder):
 # scripts/play.sh says in one line what it does, builds the game alone (no
 # editor, tests, benchmarks or tools) and shows the first room; then
-# scripts/edit.sh builds the editor alone and shows it.
+# scripts/edit.sh builds the editor alone and shows it, and then builds the
+# checker and the game (for F5) in the background; then `cmake --install` of
+# that build puts the whole tree in place.
 #   e2e_first_play.sh            (on an X server of its own)
 set -u
 . "$(dirname "$0")/e2e_lib.sh"
@@ -44,8 +46,21 @@ done
 
 first_run edit.sh editor '#000080'
 check_that "edit.sh built the editor" test -x "$copy/build/editor/editor"
-for other in tests/test_common tools/level_check tools/bench_terrain; do
+# The background build holds the build folder's lock until it is done.
+timeout 240 flock "$copy/build/.build-lock" true
+for program in tools/level_check game/game; do
+    check_that "edit.sh built $program" test -x "$copy/build/$program"
+done
+for other in tests/test_common tools/bench_terrain; do
     check "edit.sh did not build $other" "$([ ! -e "$copy/build/$other" ] && echo true || echo false)"
+done
+
+prefix="$work/pre fix"
+check_that "cmake --install works after play.sh and edit.sh" \
+    bash -c "cmake --install '$copy/build' --prefix '$prefix' >'$work/install.log' 2>&1" || cat "$work/install.log"
+for file in games/ledgefall games/ledgefall-editor games/ledgefall-check lib/games/ledgefall/level_check \
+    share/icons/hicolor/256x256/apps/ledgefall.png share/man/man6/ledgefall-check.6.gz; do
+    check_that "the install holds $file" test -e "$prefix/$file"
 done
 
 summary

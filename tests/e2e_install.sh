@@ -5,9 +5,14 @@
 #   e2e_install.sh BUILD_DIR package   `cpack -G DEB`, checked with dpkg-deb and
 #                                      unpacked into a scratch root
 # The tree must hold both programs, the resources, the launchers, the desktop
-# entries and the icons; the game must draw its first room; the editor's
-# Return must write "output" into the user's folder under XDG_DATA_HOME, which
-# links to the installed resources. The paths hold spaces on purpose.
+# entries, the icons, the AppStream metadata (appstreamcli validate-tree), the
+# copyright file with the licence of LICENSE and the changelog of this
+# version; the package must pass lintian without errors. Each launcher must
+# name the files its program reads that are missing and start nothing. Both
+# programs are started by their desktop entries' command lines: the game must
+# draw its first room; the editor's Return must write "output" into the
+# user's folder under XDG_DATA_HOME, which links to the installed resources.
+# The paths hold spaces on purpose.
 # Screenshots go to $E2E_SHOT_DIR when set (kept), else to the work folder.
 set -u
 build=$(realpath "$1")
@@ -21,6 +26,9 @@ mkdir -p "$shots"
 case "$mode" in
 install)
     prefix="$work/pre fix"
+    # Where the tree is, and where the desktop entries expect it.
+    unpacked_in=
+    installed_prefix=$prefix
     if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
         cat "$work/install.log"
         exit 1
@@ -48,14 +56,23 @@ package)
     dpkg-deb -c "$deb" >"$work/contents"
     check "every path is under ./usr/" "$(awk '$6 !~ /^\.\/(usr\/.*)?$/ {bad = 1} END {print bad ? "false" : "true"}' "$work/contents")"
     check "every entry is root's" "$(awk '$2 != "root/root" {bad = 1} END {print bad ? "false" : "true"}' "$work/contents")"
-    for program in usr/games/ledgefall usr/games/ledgefall-editor usr/lib/games/ledgefall/game usr/lib/games/ledgefall/editor; do
+    for program in usr/games/ledgefall usr/games/ledgefall-editor usr/games/ledgefall-check \
+        usr/lib/games/ledgefall/game usr/lib/games/ledgefall/editor usr/lib/games/ledgefall/level_check; do
         check "$program is in the package, mode rwxr-xr-x" \
             "$(awk -v p="./$program" '$6 == p && $1 == "-rwxr-xr-x" {found = 1} END {print found ? "true" : "false"}' "$work/contents")"
     done
     check "resources/level1 is in the package, mode rw-r--r--" \
         "$(awk '$6 == "./usr/share/games/ledgefall/resources/level1" && $1 == "-rw-r--r--" {found = 1} END {print found ? "true" : "false"}' "$work/contents")"
+    # Errors and warnings fail; the informational and experimental tags that
+    # remain are listed in the README's install section.
+    lintian --display-info --display-experimental --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1
+    lintian_status=$?
+    grep -E '^[EWIXP]: ' "$work/lintian.log"
+    check "lintian finds no errors and no warnings in the package" "$([ $lintian_status -eq 0 ] && echo true || echo false)"
     dpkg-deb -x "$deb" "$work/root dir"
-    prefix="$work/root dir/usr"
+    unpacked_in="$work/root dir"
+    installed_prefix=/usr
+    prefix="$unpacked_in$installed_prefix"
     ;;
 *)
     echo "usage: e2e_install.sh BUILD_DIR install|package"
@@ -63,17 +80,52 @@ package)
     ;;
 esac
 
-for program in games/ledgefall games/ledgefall-editor lib/games/ledgefall/game lib/games/ledgefall/editor; do
+for program in games/ledgefall games/ledgefall-editor games/ledgefall-check \
+    lib/games/ledgefall/game lib/games/ledgefall/editor lib/games/ledgefall/level_check; do
     check_that "$program is installed as a program" test -x "$prefix/$program"
 done
 check_that "the resources are installed whole" diff -r "$root/resources" "$prefix/share/games/ledgefall/resources"
+# started ENTRY: the installed entry's command line (desktop_command), run
+# from the unpacked package where the entry names /usr.
+started() {
+    desktop_command "$prefix/share/applications/$1.desktop"
+    command_line[0]=$unpacked_in${command_line[0]}
+}
 for entry in ledgefall ledgefall-editor; do
     desktop="$prefix/share/applications/$entry.desktop"
-    check "$entry.desktop starts $entry with the ledgefall icon" \
-        "$(grep -qx "Exec=$entry" "$desktop" && grep -qx "Icon=ledgefall" "$desktop" && echo true || echo false)"
+    launcher="$installed_prefix/games/$entry"
+    desktop_command "$desktop"
+    check "$entry.desktop starts the installed launcher by its path, with the ledgefall icon" \
+        "$([ ${#command_line[@]} -eq 1 ] && [ "${command_line[0]}" = "$launcher" ] &&
+            grep -qxF "TryExec=$launcher" "$desktop" && grep -qx "Icon=ledgefall" "$desktop" && echo true || echo false)"
     check_that "$entry.desktop is a valid desktop entry" desktop-file-validate "$desktop"
 done
-for page in ledgefall ledgefall-editor; do
+for component in org.ledgefall.Ledgefall org.ledgefall.LedgefallEditor; do
+    check_that "the AppStream metadata of $component is installed and valid" \
+        appstreamcli validate --no-net --strict "$prefix/share/metainfo/$component.metainfo.xml"
+done
+# Both metainfo files with the desktop entries they name; infos fail too.
+check_that "appstreamcli validates the installed metadata" appstreamcli validate-tree --no-net --strict "$prefix"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+check "the changelog's latest entry is version $version" \
+    "$(zcat "$prefix/share/doc/ledgefall/changelog.gz" 2>/dev/null | head -1 | grep -qxF "ledgefall ($version) unstable; urgency=medium" &&
+        echo true || echo false)"
+for component in org.ledgefall.Ledgefall org.ledgefall.LedgefallEditor; do
+    check "the latest release in $component's metadata is version $version" \
+        "$(grep -m1 '<release ' "$prefix/share/metainfo/$component.metainfo.xml" | grep -qF "version=\"$version\"" &&
+            echo true || echo false)"
+done
+# The copyright file's licence is LICENSE's text: its last paragraph
+# unfolded (a space before each line, "." for an empty one) is LICENSE after
+# the title and the copyright line.
+copyright="$prefix/share/doc/ledgefall/copyright"
+tac "$copyright" | sed '/^License: Expat$/q' | tac | tail -n +2 | sed 's/^ //; s/^\.$//' >"$work/licence"
+check "the copyright file is machine-readable and gives LICENSE's licence for every file" \
+    "$(head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
+        grep -qx 'Files: \*' "$copyright" && grep -qx 'Copyright: 2026 The Ledgefall developers' "$copyright" &&
+        grep -qx 'Copyright (c) 2026 The Ledgefall developers' "$root/LICENSE" &&
+        tail -n +5 "$root/LICENSE" | diff -q - "$work/licence" >/dev/null && echo true || echo false)"
+for page in ledgefall ledgefall-editor ledgefall-check; do
     check "the manual page of $page is installed" \
         "$(zcat "$prefix/share/man/man6/$page.6.gz" 2>/dev/null | grep -q "^\.TH ${page^^} 6" && echo true || echo false)"
 done
@@ -83,6 +135,55 @@ for size in 48 64 128 256; do
         "$([ "$(identify -format '%m %wx%h' "$icon" 2>/dev/null)" = "PNG ${size}x$size" ] && echo true || echo false)"
 done
 
+# --- the launchers' data check ---------------------------------------------
+
+# Each launcher names every file its program reads that is missing, on
+# standard error and in a desktop notification, and starts nothing. What a
+# program reads is taken from its sources, so a new file must be checked too.
+reads() { grep -ho '"resources/[^"]*"' "$@" | sed 's|"resources/\(.*\)"|\1|' | sort -u; }
+game_reads=$(reads "$root"/game/*.cpp "$root"/common/graphic_functions.cpp)
+editor_reads=$(reads "$root"/editor/*.cpp "$root"/common/graphic_functions.cpp)
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "$*" >>"%s/notified"\n' "$work" >"$work/bin/notify-send"
+chmod +x "$work/bin/notify-send"
+data="$prefix/share/games/ledgefall/resources"
+
+# refuses WHAT LAUNCHER FILES: the launcher, started with every one of FILES
+# missing, ends with status 1 and names each on standard error and in the
+# notification.
+refuses() {
+    local what=$1 launcher=$2 files=$3
+    rm -f "$work/notified"
+    HOME="$work/a home" PATH="$work/bin:$PATH" env -u XDG_DATA_HOME timeout 20 "$prefix/games/$launcher" \
+        >/dev/null 2>"$work/launcher.log"
+    local status=$?
+    for _ in $(seq 20); do
+        [ -s "$work/notified" ] && break
+        sleep 0.1
+    done
+    local named=true
+    for file in $files; do
+        grep -qF -- "$file" "$work/launcher.log" && grep -qF -- "$file" "$work/notified" 2>/dev/null ||
+            named=false
+    done
+    check "$what: $launcher ends with status 1 (status $status) and names each missing file ($(head -c 300 "$work/launcher.log"))" \
+        "$([ "$status" -eq 1 ] && [ "$named" = true ] && echo true || echo false)"
+}
+
+mv "$data" "$data.away"
+mkdir "$data"
+refuses "every data file missing" ledgefall "$game_reads"
+refuses "every data file missing" ledgefall-editor "$editor_reads"
+rmdir "$data"
+mv "$data.away" "$data"
+mv "$data/jungle1.ogg" "$work/jungle1.ogg"
+refuses "the music missing" ledgefall jungle1.ogg
+mv "$work/jungle1.ogg" "$data/jungle1.ogg"
+# The user's own resources folder for the editor, left empty.
+mkdir -p "$work/a home/.local/share/ledgefall/resources"
+refuses "an empty resources folder of the user's" ledgefall-editor "$editor_reads"
+rm -r "$work/a home/.local/share/ledgefall"
+
 # --- running it ------------------------------------------------------------
 
 # Started from a folder that holds no resources, with a home of its own.
@@ -91,9 +192,26 @@ export HOME="$work/a home"
 mkdir -p "$elsewhere" "$HOME"
 unset XDG_DATA_HOME
 export SDL_AUDIODRIVER=dummy
+# F5's scratch folders go with the rest of the test's files.
+export TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
 cd "$elsewhere" || exit 1
 
-if retry start_program "$prefix/games/ledgefall" 2>"$work/game.log"; then
+# The checker, on files named relative to the folder it is started in.
+cp "$root/resources/level1" "$elsewhere/a room"
+printf 'xx' >"$elsewhere/cut short"
+for case in "a room:0" "cut short:1" "a room --no-such-option:2"; do
+    file=${case%:*}
+    expected=${case##*:}
+    # shellcheck disable=SC2086 # the option goes as a word of its own
+    "$prefix/games/ledgefall-check" "${file%% --*}" ${file#"${file%% --*}"} >"$work/check.out" 2>&1
+    got=$?
+    check "ledgefall-check on \"$file\" exits $expected (got $got: $(tail -n1 "$work/check.out"))" \
+        "$([ "$got" -eq "$expected" ] && echo true || echo false)"
+done
+
+started ledgefall
+if retry start_program "${command_line[@]}" 2>"$work/game.log"; then
     sleep 1.5
     screenshot "$shots/installed_game_$mode.png"
     # The room's first frame: the dark blue of the empty space between tiles.
@@ -121,7 +239,8 @@ for data_home in "$work/data home" ""; do
         rooms="$HOME/.local/share/ledgefall"
     fi
     what="the installed editor (rooms in ${rooms#"$work"/})"
-    if ! retry start_program "$prefix/games/ledgefall-editor" 2>"$work/editor.log"; then
+    started ledgefall-editor
+    if ! retry start_program "${command_line[@]}" 2>"$work/editor.log"; then
         fail "$what opened its window"
         cat "$work/editor.log"
         continue
@@ -136,6 +255,17 @@ for data_home in "$work/data home" ""; do
         sleep 0.1
     done
     check "$what: Return wrote \"output\" there" "$([ -s "$rooms/output" ] && echo true || echo false)"
+    # F5 finds the installed checker beside the installed editor: the empty
+    # room fails its check.
+    xdotool key F5
+    tried=
+    for _ in $(seq 100); do
+        tried=$(xdotool getwindowname "$window" 2>/dev/null)
+        case $tried in *"check failed: error:"*) break ;; esac
+        sleep 0.1
+    done
+    check "$what: F5 runs the installed checker ($tried)" \
+        "$(case $tried in *"check failed: error:"*) echo true ;; *) echo false ;; esac)"
     check "$what: and not in the folder it was started from" "$([ ! -e "$elsewhere/output" ] && echo true || echo false)"
     screenshot "$shots/installed_editor_$mode.png"
     # The grid's dark blue over the empty room, and the display's text.

@@ -44,6 +44,15 @@ summary() {
     [ "$failed" -eq 0 ]
 }
 
+# desktop_command FILE: the command line a menu runs for the desktop entry
+# FILE, into the array command_line. The value's own escapes go first (\\
+# and %%); the quoting left is the shell's double quotes.
+desktop_command() {
+    local exec
+    exec=$(sed -n 's/^Exec=//p' "$1" | sed 's/\\\\/\\/g; s/%%/%/g')
+    eval "command_line=($exec)"
+}
+
 # retry COMMAND...: a fresh connection to the X server is now and then reset
 # before it is set up, so every X client gets a few tries.
 retry() {

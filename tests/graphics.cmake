@@ -9,15 +9,6 @@ add_unit_test(test_draw_game DISPLAY SOURCES test_draw_game.cpp gl_test_window.c
 add_unit_test(test_draw_editor DISPLAY SOURCES test_draw_editor.cpp gl_test_window.cpp
               LIBS graphics_editor)
 
-# What a frame of the tile layer costs (not a test):
-#   scripts/with_own_display.sh BUILD_DIR/tests/bench_tile_layer
-if(BUILD_BENCHMARKS)
-  find_package(benchmark REQUIRED)
-  add_executable(bench_tile_layer test_draw_tiles_frame.cpp gl_test_window.cpp)
-  target_include_directories(bench_tile_layer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(bench_tile_layer PRIVATE graphics_game GTest::gtest benchmark::benchmark)
-endif()
-
 # The tile layer as the game draws it against every cell drawn one by one,
 # and a drawn frame whose view scrolls.
 add_unit_test(test_tile_layer_game DISPLAY SOURCES test_tile_layer_game.cpp gl_test_window.cpp

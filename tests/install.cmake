@@ -12,3 +12,7 @@ endforeach()
 add_test(NAME e2e_first_play
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_own_display.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_first_play.sh)
 set_tests_properties(e2e_first_play PROPERTIES LABELS e2e TIMEOUT 300)
+
+# The desktop entries' Exec quoting for launcher paths with reserved
+# characters.
+add_test(NAME desktop_entry_quoting COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop_entry_quoting.sh)

@@ -90,6 +90,36 @@ inline std::vector<uint8_t> small_room_bytes() {
 // Where the object list starts in small_room_bytes.
 constexpr size_t SMALL_ROOM_BODY_BYTES = 13 + 36 * 4 + 41 * 30;
 
+// Overwrites the little-endian word at `offset`.
+inline void set_word(std::vector<uint8_t>* bytes, size_t offset, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        (*bytes)[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+// Vertices for row 3 of small_room_bytes, which shares no edge with any row
+// whichever of these it gets, and whether the readers take the file.
+struct RowVertices {
+    const char* name;
+    uint32_t vertices[6];
+    bool accepted;
+};
+constexpr RowVertices ROW_3_VERTICES[] = {
+    {"three equal vertices", {100, 100, 100, 100, 100, 100}, false},
+    {"three equal vertices at the origin", {0, 0, 0, 0, 0, 0}, false},
+    {"three on a line", {100, 100, 150, 100, 200, 100}, true},
+    {"two equal, one apart", {200, 200, 200, 200, 150, 250}, true},
+    {"a triangle", {100, 100, 200, 100, 100, 200}, true},
+};
+
+inline std::vector<uint8_t> small_room_bytes_with_row_3(const uint32_t* vertices) {
+    std::vector<uint8_t> bytes = small_room_bytes();
+    for (size_t word = 0; word < 6; ++word) {
+        set_word(&bytes, HEADER_BYTES + ROW_BYTES * 2 + 4 * word, vertices[word]);
+    }
+    return bytes;
+}
+
 // The whole file, or nothing when it cannot be read.
 inline std::vector<uint8_t> read_file(const char* path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,12 +1,7 @@
 # Performance properties checked as tests: the tile fill gives the same cells
 # as a plain reference, and the frame logic of both programs allocates
 # nothing. The timings themselves are benchmarks (scripts/bench.sh).
-set(PERF_BENCH_DIR ${CMAKE_SOURCE_DIR}/bench)
-
-add_unit_test(test_fill_equivalence
-              SOURCES test_fill_equivalence.cpp ${PERF_BENCH_DIR}/bench_rooms.cpp
-              LIBS editor_logic)
-target_include_directories(test_fill_equivalence PRIVATE ${PERF_BENCH_DIR})
+add_unit_test(test_fill_equivalence SOURCES test_fill_equivalence.cpp LIBS editor_logic)
 
 # The allocation counter replaces malloc and operator new, which the
 # sanitizers replace themselves; those builds leave these tests out.
@@ -22,8 +17,7 @@ endif()
 # The real game on the rooms built to be the worst for a frame: each keeps
 # the game's pace, measured with the frame-timing shim.
 add_executable(write_hostile_levels write_hostile_levels.cpp)
-target_link_libraries(write_hostile_levels PRIVATE common)
-target_include_directories(write_hostile_levels PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(write_hostile_levels PRIVATE fixtures)
 if(TARGET swap_timing_shim)
   add_test(NAME e2e_slow_level
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/with_own_display.sh bash

@@ -20,6 +20,11 @@ set_tests_properties(e2e_rooms PROPERTIES LABELS e2e TIMEOUT 120)
 add_test(NAME level_check_shipped_rooms
          COMMAND bash -c "$<TARGET_FILE:level_check> resources/level0 --preview ${CMAKE_BINARY_DIR}/level0_preview.png && $<TARGET_FILE:level_check> resources/level1 --preview ${CMAKE_BINARY_DIR}/level1_preview.png"
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+# The checker on FIFOs, folders, devices, wrong options and too little memory.
+add_test(NAME level_check_cli
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/level_check_cli.sh $<TARGET_FILE:level_check>
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(level_check_cli PROPERTIES TIMEOUT 300)
 # The example script of the playthrough tool still walks the world round.
 add_test(NAME playthrough_world_loop_script
          COMMAND $<TARGET_FILE:playthrough_run> 1 tools/rooms/world_loop.play
@@ -52,14 +57,23 @@ foreach(level 0 1)
   set_tests_properties(level_check_reach_level${level} PROPERTIES
     LABELS slow TIMEOUT 1800
     PASS_REGULAR_EXPRESSION "exit: reachable in [0-9]+ frames\nroute: ${route_floor${level}} frames, [0-9]+ jumps [(][0-9]+ low[)], ([3-9]|[1-9][0-9]+) pull-ups, [0-9]+ drops of more than 96 px\nsoft-locks: 0\nunreached: ([0-9][.][0-9]|10[.]0) %"
-    FAIL_REGULAR_EXPRESSION "can be stranded|soft-locks: [1-9]|snags: [1-9]|, [1-9][0-9]* paths through solid|exit: unreachable|the search stopped")
+    FAIL_REGULAR_EXPRESSION "can be stranded|soft-locks: [1-9]|snags: [1-9]|, [1-9][0-9]* paths through solid|exit: unreachable|exit: unknown|search stopped")
 endforeach()
-# Every climbing answer over the shipped rooms, before and after vertical
-# steps became climbable.
+# The climbing answers of both boxes: a step table on tiny rooms.
 add_unit_test(test_climb_answers
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_climb_answers.cpp
   LIBS game_logic)
-# The collision walk against the exact geometry, before and after its mend.
+# The snag sampling's class walk against walking every path, and its limits.
+add_unit_test(test_snags
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_snags.cpp
+  LIBS level_checker)
+# The checker on the crowded rooms as files: the copies sampled whole, the
+# rows overlapping everywhere stopped at the work limit, and saying so.
+add_test(NAME level_check_snags_crowded_rooms
+         COMMAND bash -c "mkdir -p crowded_rooms && $<TARGET_FILE:write_hostile_levels> crowded_rooms && $<TARGET_FILE:level_check> crowded_rooms/copies --snags | grep -q '^snags: 0 refused' && ! $<TARGET_FILE:level_check> crowded_rooms/copies --snags | grep -q incomplete && $<TARGET_FILE:level_check> crowded_rooms/overlapping --snags | grep -q '^snags: incomplete'"
+         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(level_check_snags_crowded_rooms PROPERTIES TIMEOUT 120)
+# The collision walk against the exact geometry.
 add_unit_test(test_walk_mend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_walk_mend.cpp
-  LIBS walk_audit_lib)
+  LIBS level_checker)

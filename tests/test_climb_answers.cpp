@@ -1,16 +1,15 @@
-// Every climbing answer of the player's and the dog's boxes over the shipped
-// rooms, against the diagonal-only climb the game used before vertical steps
-// could be climbed: whatever a diagonal climbed is climbed to the same height
-// with the same corner rows, and the answers that changed are printed.
+// The climbing answers of the player's and the dog's boxes: a step table on
+// tiny rooms, one pixel across onto a slope or a vertical step, in both
+// directions, and the dog on level 1's tunnel step.
 #include "EnemyDogClass.h"
 #include "PlayerClass.h"
 #include "box_motion.h"
+#include "fixtures/game/grid_room.h"
 #include "game_loop.h"
 #include "terrain_functions.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -20,87 +19,91 @@ struct Box {
     int width;
     int height;
     int heights;
+    // The highest rise the box climbs: one more stops it.
+    int highest_climbed;
 };
 
 constexpr Box BOXES[] = {
-    {"player", PLAYER_WIDTH, PLAYER_HEIGHT, PLAYER_CLIMB_HEIGHTS},
-    {"dog", DOG_WIDTH, DOG_HEIGHT, DOG_CLIMB_HEIGHTS},
+    {"player", PLAYER_WIDTH, PLAYER_HEIGHT, PLAYER_CLIMB_HEIGHTS, 3},
+    {"dog", DOG_WIDTH, DOG_HEIGHT, DOG_CLIMB_HEIGHTS, 9},
 };
 
-// The climb as it was: the diagonal to each height, lowest first.
-int diagonal_climb(const Triangle* terrain, int32_t* rows, int x, int y, const Box& box, int dx) {
-    for (int rise = 0; rise < box.heights; ++rise) {
-        if (box_can_move(terrain, rows, x, y, box.width, box.height, x + dx, y - rise)) {
-            return rise;
-        }
+enum class Shape { Slope, VerticalStep };
+
+// The floor at y 400, then `rise` pixels higher from x 320 on (towards
+// `rising_right`): over one pixel of slope, which the diagonal climbs, or
+// straight up, which is climbed up the face and then across.
+void build_step(Room* room, Shape shape, uint32_t rise, bool rising_right) {
+    if (shape == Shape::VerticalStep) {
+        grid_room::vertical_step(room, rise, rising_right);
+        return;
     }
-    return -1;
+    const uint32_t foot = grid_room::STEP_X;
+    const uint32_t top = grid_room::FLOOR_Y - rise;
+    const auto x = [rising_right](uint32_t right_x) {
+        return rising_right ? right_x : 640 - right_x;
+    };
+    grid_room::from_triangles(room, 640, grid_room::FLOOR_Y,
+                              {{x(0), 0, x(640), 0, x(foot + 1), top},
+                               {x(640), 0, x(640), top, x(foot + 1), top},
+                               {x(0), 0, x(foot + 1), top, x(foot), grid_room::FLOOR_Y},
+                               {x(0), 0, x(foot), grid_room::FLOOR_Y, x(0), grid_room::FLOOR_Y}});
 }
 
-struct Counts {
-    long positions = 0;
-    long climbed_before = 0;
-    long kept = 0;
-    long changed = 0;
-    long newly_climbed = 0;
-};
-
-// Every position whose four corners lie in the open space, both directions.
-Counts sweep(const GameState& room, const Box& box) {
-    Counts counts;
-    for (int y = 0; y < static_cast<int>(room.room_height); ++y) {
-        for (int x = 0; x < static_cast<int>(room.room_width); ++x) {
-            int32_t rows[BOX_CORNERS];
-            set_triangles(room.terrain, rows, x, y, static_cast<int8_t>(box.width),
-                          static_cast<int8_t>(box.height), room.triangle_count);
-            if (rows[0] == 0 || rows[1] == 0 || rows[2] == 0 || rows[3] == 0) {
-                continue;
-            }
-            for (const int dx : {-1, 1}) {
-                int32_t before_rows[BOX_CORNERS];
-                int32_t after_rows[BOX_CORNERS];
-                std::memcpy(before_rows, rows, sizeof rows);
-                std::memcpy(after_rows, rows, sizeof rows);
-                const int before = diagonal_climb(room.terrain, before_rows, x, y, box, dx);
-                const int after = box_climb(room.terrain, after_rows, x, y, box.width, box.height,
-                                            dx, box.heights);
-                ++counts.positions;
-                if (before >= 0) {
-                    ++counts.climbed_before;
-                    const bool same =
-                        after == before && std::memcmp(before_rows, after_rows, sizeof rows) == 0;
-                    counts.kept += same ? 1 : 0;
-                    EXPECT_TRUE(same) << box.name << " at " << x << ", " << y << " dx " << dx
-                                      << ": " << before << " became " << after;
-                } else if (after >= 0) {
-                    ++counts.newly_climbed;
+// Rises 1 .. highest_climbed are climbed, to that height, one pixel across,
+// with the cached rows following the box; one pixel more stops the box and
+// leaves its rows alone.
+TEST(ClimbAnswers, RisesUpToTheBoxsHighestAreClimbedAndOneMoreStops) {
+    static Room room;
+    for (const Box& box : BOXES) {
+        for (const Shape shape : {Shape::Slope, Shape::VerticalStep}) {
+            for (const bool rising_right : {true, false}) {
+                const int dx = rising_right ? 1 : -1;
+                // The leading bottom corner at the foot.
+                const int x = static_cast<int>(grid_room::STEP_X) - dx * box.width / 2;
+                const int y = grid_room::standing_y(box.height);
+                for (int rise = 1; rise <= box.highest_climbed + 1; ++rise) {
+                    build_step(&room, shape, static_cast<uint32_t>(rise), rising_right);
+                    const bool climbs = rise <= box.highest_climbed;
+                    WalkSteps unlimited;
+                    int32_t rows[BOX_CORNERS];
+                    set_triangles(room.terrain, rows, x, y, static_cast<int8_t>(box.width),
+                                  static_cast<int8_t>(box.height), room.triangle_count);
+                    int32_t rows_before[BOX_CORNERS];
+                    std::memcpy(rows_before, rows, sizeof rows);
+                    const auto what = [&]() {
+                        return ::testing::Message()
+                               << box.name << (shape == Shape::Slope ? " slope" : " vertical step")
+                               << " rise " << rise << (rising_right ? " right" : " left");
+                    };
+                    ASSERT_TRUE(
+                        box_place_free(room.terrain, rows, x, y, box.width, box.height, x, y, unlimited))
+                        << what() << ": stands in the open";
+                    const int climbed =
+                        box_climb(room.terrain, rows, x, y, box.width, box.height, dx, box.heights, unlimited);
+                    EXPECT_EQ(climbed, climbs ? rise : -1) << what();
+                    if (!climbs) {
+                        EXPECT_EQ(std::memcmp(rows, rows_before, sizeof rows), 0) << what();
+                        continue;
+                    }
+                    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
+                        int corner_x = 0;
+                        int corner_y = 0;
+                        box_corner(corner, x + dx, y - rise, box.width, box.height, &corner_x,
+                                   &corner_y);
+                        EXPECT_TRUE(in_triangle(room.terrain, static_cast<uint32_t>(rows[corner]),
+                                                static_cast<uint32_t>(corner_x),
+                                                static_cast<uint32_t>(corner_y)))
+                            << what() << ", corner " << corner;
+                    }
                 }
-                counts.changed += after != before ? 1 : 0;
             }
         }
     }
-    return counts;
 }
 
-TEST(ClimbAnswers, WhatADiagonalClimbedIsClimbedAlikeInTheShippedRooms) {
-    static GameState room;
-    for (const uint32_t level : {0u, 1u}) {
-        ASSERT_TRUE(change_room(&room, level)) << level;
-        for (const Box& box : BOXES) {
-            const Counts counts = sweep(room, box);
-            EXPECT_GT(counts.climbed_before, 0);
-            EXPECT_EQ(counts.kept, counts.climbed_before);
-            EXPECT_EQ(counts.changed, counts.newly_climbed);
-            std::printf("level %u %-6s: %ld tries, %ld climbed before, %ld of them alike; "
-                        "%ld answers changed, %ld newly climbed\n",
-                        level, box.name, counts.positions, counts.climbed_before, counts.kept,
-                        counts.changed, counts.newly_climbed);
-        }
-    }
-}
-
-// Level 1's bottom floor drops 8 pixels at x 880: a dog east of it climbs back
-// up it now.
+// Level 1's bottom floor drops 8 pixels at x 880: a dog east of it climbs
+// back up it.
 TEST(ClimbAnswers, TheDogClimbsBackUpLevelOnesFloorStep) {
     static GameState room;
     ASSERT_TRUE(change_room(&room, 1));
@@ -110,10 +113,8 @@ TEST(ClimbAnswers, TheDogClimbsBackUpLevelOnesFloorStep) {
     int32_t rows[BOX_CORNERS];
     set_triangles(room.terrain, rows, x, y, static_cast<int8_t>(dog.width),
                   static_cast<int8_t>(dog.height), room.triangle_count);
-    int32_t before_rows[BOX_CORNERS];
-    std::memcpy(before_rows, rows, sizeof rows);
-    EXPECT_EQ(diagonal_climb(room.terrain, before_rows, x, y, dog, -1), -1);
-    EXPECT_EQ(box_climb(room.terrain, rows, x, y, dog.width, dog.height, -1, dog.heights), 8);
+    WalkSteps unlimited;
+    EXPECT_EQ(box_climb(room.terrain, rows, x, y, dog.width, dog.height, -1, dog.heights, unlimited), 8);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "editor_caption.h"
 #include "safe_file.h"
+#include "try_room.h"
+#include "undo_history.h"
 
 #include <gtest/gtest.h>
 
@@ -21,41 +23,48 @@ std::string caption_of(const EditorState& state) {
 
 struct CaptionCase {
     uint16_t action;
-    FileOutcome outcome;
+    uint16_t outcome;
     const char* caption;
 };
 
 const CaptionCase CAPTION_CASES[] = {
-    {FILE_ACTION_NONE, FILE_DONE, "Ledgefall room editor - output"},
-    {FILE_ACTION_SAVE, FILE_DONE, "Ledgefall room editor - output - saved"},
-    {FILE_ACTION_SAVE, FILE_DISK_FULL, "Ledgefall room editor - output - save failed: disk full"},
-    {FILE_ACTION_SAVE, FILE_TOO_LARGE,
-     "Ledgefall room editor - output - save failed: file too large"},
-    {FILE_ACTION_SAVE, FILE_NOT_REGULAR,
+    {ACTION_NONE, FILE_DONE, "Ledgefall room editor - output"},
+    {ACTION_SAVE, FILE_DONE, "Ledgefall room editor - output - saved"},
+    {ACTION_SAVE, FILE_DISK_FULL, "Ledgefall room editor - output - save failed: disk full"},
+    {ACTION_SAVE, FILE_TOO_LARGE, "Ledgefall room editor - output - save failed: file too large"},
+    {ACTION_SAVE, FILE_NOT_REGULAR,
      "Ledgefall room editor - output - save failed: not a regular file"},
-    {FILE_ACTION_SAVE, FILE_NO_PERMISSION,
+    {ACTION_SAVE, FILE_NO_PERMISSION,
      "Ledgefall room editor - output - save failed: no permission"},
-    {FILE_ACTION_LOAD, FILE_DONE, "Ledgefall room editor - output - loaded"},
-    {FILE_ACTION_LOAD, FILE_DAMAGED, "Ledgefall room editor - output - load refused: damaged file"},
-    {FILE_ACTION_LOAD, FILE_NOT_REGULAR,
+    {ACTION_LOAD, FILE_DONE, "Ledgefall room editor - output - loaded"},
+    {ACTION_LOAD, FILE_DAMAGED, "Ledgefall room editor - output - load refused: damaged file"},
+    {ACTION_LOAD, FILE_NOT_REGULAR,
      "Ledgefall room editor - output - load refused: not a regular file"},
-    {FILE_ACTION_LOAD, FILE_MISSING, "Ledgefall room editor - output - load failed: not found"},
-    {FILE_ACTION_LOAD, FILE_IO_ERROR, "Ledgefall room editor - output - load failed: disk error"},
+    {ACTION_LOAD, FILE_MISSING, "Ledgefall room editor - output - load failed: not found"},
+    {ACTION_LOAD, FILE_IO_ERROR, "Ledgefall room editor - output - load failed: disk error"},
+    {ACTION_UNDO, UNDO_DONE, "Ledgefall room editor - output - undone"},
+    {ACTION_UNDO, UNDO_NOTHING, "Ledgefall room editor - output - nothing to undo"},
+    {ACTION_REDO, UNDO_DONE, "Ledgefall room editor - output - redone"},
+    {ACTION_REDO, UNDO_NOTHING, "Ledgefall room editor - output - nothing to redo"},
+    {ACTION_TRY, TRIAL_CHECKING, "Ledgefall room editor - output - trying the room: checking it"},
+    {ACTION_TRY, TRIAL_STARTED, "Ledgefall room editor - output - check passed, game started"},
+    {ACTION_TRY, TRIAL_NO_PROGRAMS,
+     "Ledgefall room editor - output - cannot try: game or level_check not found"},
 };
 
 TEST(EditorCaption, NamesTheEditorTheFileAndTheLastResult) {
     for (const CaptionCase& c : CAPTION_CASES) {
         auto state = new_editor();
-        state->file_action = c.action;
-        state->file_outcome = c.outcome;
+        state->last_action = c.action;
+        state->last_outcome = c.outcome;
         EXPECT_EQ(caption_of(*state), c.caption);
     }
 }
 
 TEST(EditorCaption, ACaptionTooLongForItsBufferIsCutNotOverrun) {
     auto state = new_editor();
-    state->file_action = FILE_ACTION_LOAD;
-    state->file_outcome = FILE_NOT_REGULAR;
+    state->last_action = ACTION_LOAD;
+    state->last_outcome = FILE_NOT_REGULAR;
     char caption[12];
     caption[sizeof caption - 1] = 'x';
     editor_caption(*state, caption, sizeof caption);
@@ -75,6 +84,9 @@ TEST_F(EditorFileResults, ReturnAndSpaceRecordHowTheyEnded) {
     EXPECT_EQ(caption_of(*state), "Ledgefall room editor - output - load failed: not found");
     press_key(state.get(), SDLK_RETURN);
     EXPECT_EQ(caption_of(*state), "Ledgefall room editor - output - saved");
+    press_key(state.get(), SDLK_RETURN);
+    EXPECT_EQ(caption_of(*state),
+              "Ledgefall room editor - output - saved (previous kept as output~)");
     press_key(state.get(), SDLK_SPACE);
     EXPECT_EQ(caption_of(*state), "Ledgefall room editor - output - loaded");
     directory.write("output", {1, 2, 3});

@@ -307,8 +307,8 @@ TEST_F(EditorFiles, ReturnWritesTheRoomAndChangesNothingInMemory) {
     auto state = built_room();
     auto expected = *state;
     // Only the result for the window caption changes.
-    expected.file_action = FILE_ACTION_SAVE;
-    expected.file_outcome = FILE_DONE;
+    expected.last_action = ACTION_SAVE;
+    expected.last_outcome = FILE_DONE;
     press_key(state.get(), SDLK_RETURN);
     EXPECT_EQ(read_output(), encoded(*state));
     EXPECT_EQ(read_output().size(), 13u + 2 * 36 + 42 * 30 + 12);

@@ -1,8 +1,12 @@
 // Building and removing terrain triangles in Solid-mask mode, driven through
 // the editor's mouse-event and held-button functions.
 #include "fixtures/editor/editor_driving.h"
+#include "level_file.h"
+#include "level_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -189,6 +193,60 @@ TEST(EditorTriangles, FullTerrainRefusesFurtherVertices) {
     // The words after the last row would be the first ones overwritten.
     EXPECT_EQ(state->tiles[0][0], 0);
     EXPECT_EQ(state->tiles[0][1], 0);
+}
+
+// Clicks as an author's, on a coarse grid, a pixel or two off and now and
+// then a removal: they snap onto vertices already placed, repeat them and
+// fall in line. Whatever rows come of it, none is a single point, which the
+// readers would refuse, and every room is saved and read back.
+TEST(EditorTriangles, NoClicksMakeARowOfOnePointAndEveryRoomReadsBack) {
+    uint32_t seed = 2024;
+    auto next = [&seed](uint32_t limit) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 8) % limit);
+    };
+    uint64_t rows = 0;
+    uint64_t flat_rows = 0;
+    uint64_t point_rows = 0;
+    static EditorState loaded;
+    for (int session = 0; session < 200; ++session) {
+        auto state = new_editor();
+        const int32_t grid = 8 + next(48);
+        const int clicks = 30 + next(1800);
+        for (int click = 0; click < clicks; ++click) {
+            const int32_t x = std::max(0, next(640 / grid + 1) * grid + next(5) - 2);
+            const int32_t y = std::max(0, next(480 / grid + 1) * grid + next(5) - 2);
+            if (next(20) == 0) {
+                press_right_at(state.get(), x, y);
+                release_button(state.get(), SDL_BUTTON_RIGHT);
+            } else {
+                click_at(state.get(), x, y);
+            }
+        }
+        for (uint32_t row = 1; row < state->triangle_count; ++row) {
+            const uint32_t* w = state->terrain[row];
+            const int64_t area = (int64_t{w[2]} - w[0]) * (int64_t{w[5]} - w[1]) -
+                                 (int64_t{w[3]} - w[1]) * (int64_t{w[4]} - w[0]);
+            ++rows;
+            flat_rows += area == 0 ? 1 : 0;
+            point_rows += vertices_coincide(w) ? 1 : 0;
+        }
+        const std::vector<uint8_t> bytes = fixture::encoded(*state);
+        ASSERT_FALSE(bytes.empty()) << "session " << session;
+        ByteSource source;
+        source.data = bytes.data();
+        source.size = bytes.size();
+        loaded = EditorState();
+        ASSERT_TRUE(load_editor_level(&source, loaded.terrain, &loaded.triangle_count,
+                                      &loaded.room_width, &loaded.room_height, loaded.tiles,
+                                      &loaded.tileset, loaded.objects))
+            << "session " << session;
+    }
+    std::printf("%llu rows in 200 sessions, %llu of them on a line, %llu of one point\n",
+                static_cast<unsigned long long>(rows), static_cast<unsigned long long>(flat_rows),
+                static_cast<unsigned long long>(point_rows));
+    EXPECT_EQ(point_rows, 0u);
+    EXPECT_GT(flat_rows, 0u) << "the clicks also make rows on a line, which stay accepted";
 }
 
 } // namespace

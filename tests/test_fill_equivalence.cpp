@@ -2,8 +2,8 @@
 // fill table alone: the editor's fill_tiles (bounding-box indexed) and the
 // straightforward scan it is measured against must give the reference's codes
 // on random rooms, with the generator forced to the same sequence for every run.
-#include "bench_rooms.h"
 #include "fill_tiles.h"
+#include "fixtures/common/sample_rooms.h"
 #include "gmath.h"
 #include "terrain_functions.h"
 
@@ -120,7 +120,7 @@ void run_fill(const Room& room, FillFunction fill, FilledRoom* out) {
 
 // Some cells painted already (they must keep their codes), some on the
 // outside of the room (they must stay as they are).
-void paint_some_cells(Room* room, bench::Lcg* random) {
+void paint_some_cells(Room* room, sample_rooms::Lcg* random) {
     const int painted = static_cast<int>(random->below(200));
     for (int i = 0; i < painted; ++i) {
         room->tiles[random->below(TILE_COLUMNS)][random->below(TILE_ROWS)] =
@@ -134,7 +134,7 @@ void set_row(Room* room, uint32_t row, const uint32_t (&words)[6]) {
 
 // Triangles laid over the cave anywhere: large, overlapping, past the room's
 // edge, of zero area along a line, and with all three vertices in one point.
-void add_stray_triangles(Room* room, bench::Lcg* random) {
+void add_stray_triangles(Room* room, sample_rooms::Lcg* random) {
     const uint32_t wanted = random->below(12);
     for (uint32_t i = 0; i < wanted && room->triangle_count < TERRAIN_ROWS; ++i) {
         const uint32_t row = room->triangle_count++;
@@ -160,14 +160,14 @@ void add_stray_triangles(Room* room, bench::Lcg* random) {
 // Sizes from the smallest room to the largest in steps of 16, and now and
 // then one past the map's capacity.
 void make_random_room(uint32_t seed, Room* room) {
-    bench::Lcg random = {seed};
-    bench::CaveShape shape;
+    sample_rooms::Lcg random = {seed};
+    sample_rooms::CaveShape shape;
     shape.room_width = 640 + 16 * random.below(41);
     shape.room_height = 480 + 16 * random.below(31);
     shape.cell = 16 * (1 + random.below(4));
     shape.jitter = shape.cell / 4 - 1;
     shape.triangles = 1 + random.below(TERRAIN_ROWS / 2);
-    bench::make_cave_room(shape, seed, room);
+    sample_rooms::make_cave_room(shape, seed, room);
     if (random.below(8) == 0) {
         room->room_width = MAX_ROOM_WIDTH + 16;
         room->room_height = MAX_ROOM_HEIGHT + 16;
@@ -220,7 +220,7 @@ void expect_matches_reference_on_full_room(FillFunction fill) {
     static Room room;
     static FilledRoom expected;
     static FilledRoom actual;
-    bench::make_cave_room(bench::FULL_ROOM, 1, &room);
+    sample_rooms::make_cave_room(sample_rooms::FULL_ROOM, 1, &room);
     ASSERT_EQ(room.triangle_count, TERRAIN_ROWS);
     run_fill(room, reference_fill, &expected);
     run_fill(room, fill, &actual);
@@ -248,7 +248,7 @@ TEST_F(ForcedSequence, EditorFillMatchesReferenceOnShippedRooms) {
     static FilledRoom expected;
     static FilledRoom actual;
     for (const char* path : {"resources/level0", "resources/level1"}) {
-        ASSERT_TRUE(bench::load_room_file(path, &room)) << path;
+        ASSERT_TRUE(sample_rooms::load_room_file(path, &room)) << path;
         std::memset(room.tiles, 0, sizeof room.tiles);
         run_fill(room, reference_fill, &expected);
         run_fill(room, fill_tiles, &actual);

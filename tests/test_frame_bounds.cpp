@@ -59,7 +59,6 @@ uint64_t most_steps_in_a_frame(GameState* state, Keys* keys) {
         const ScriptedFrame input = scripted(frame);
         input.right ? keys->hold(KEY_D) : keys->release(KEY_D);
         input.left ? keys->hold(KEY_A) : keys->release(KEY_A);
-        const uint64_t before = walk_steps_taken();
         run_frame(state, false);
         if (input.burst) {
             for (SDLKey key : {SDLK_w, SDLK_a, SDLK_d, SDLK_s, SDLK_w, SDLK_s}) {
@@ -68,7 +67,7 @@ uint64_t most_steps_in_a_frame(GameState* state, Keys* keys) {
             handle_event(state, button_down(SDL_BUTTON_LEFT));
             handle_event(state, button_down(SDL_BUTTON_RIGHT));
         }
-        const uint64_t steps = walk_steps_taken() - before;
+        const uint64_t steps = frame_walk_steps(state);
         most = steps > most ? steps : most;
         sound.tick();
     }
@@ -152,10 +151,9 @@ TEST(FrameBounds, AProbeThatRanToItsBoundStartsNoGrab) {
     SoundRecorder sound;
     fresh_world(&state, keys);
     enter_verbatim(&state, room);
-    const uint64_t before = walk_steps_taken();
     myplayer.move(state.keys, state.terrain, state.triangle_count);
     // Two ledge probes to the bound, and the tests of a standing frame.
-    EXPECT_LT(walk_steps_taken() - before, PLAYER_FRAME_WALK_STEPS);
+    EXPECT_LT(myplayer.budget_taken(), PLAYER_FRAME_WALK_STEPS);
     EXPECT_FALSE(myplayer.get_hanging_l() || myplayer.get_hanging_r());
     EXPECT_EQ(myplayer.get_x(), 20);
 }

@@ -58,6 +58,54 @@ TEST(GameLevelReader, LevelsThatAreNoRegularFilesAreRefusedAtOnce) {
     }
 }
 
+bool same_arrays(const GameState& a, const GameState& b) {
+    return a.room_width == b.room_width && a.room_height == b.room_height &&
+           a.triangle_count == b.triangle_count && a.tileset == b.tileset &&
+           std::memcmp(a.terrain, b.terrain, sizeof a.terrain) == 0 &&
+           std::memcmp(a.tiles, b.tiles, sizeof a.tiles) == 0;
+}
+
+// The game's point test holds every point in a row of one point: the rock
+// would all be open, so such a file is damaged.
+TEST(GameLevelReader, ARowOfOnePointIsRefusedWithTheRoomUnchanged) {
+    static GameState before;
+    ASSERT_TRUE(load_bytes(&before, fixture::small_room_bytes(), 1));
+    before.tiles[0][0] = 44;
+    static GameState room;
+    for (const fixture::RowVertices& c : fixture::ROW_3_VERTICES) {
+        room = before;
+        EXPECT_EQ(load_bytes(&room, fixture::small_room_bytes_with_row_3(c.vertices), 1),
+                  c.accepted)
+            << c.name;
+        if (!c.accepted) {
+            EXPECT_TRUE(same_arrays(room, before)) << c.name;
+        }
+    }
+}
+
+// A valid level followed by a long list of object records is refused from its
+// size on the disk, before it is read: each room change would otherwise read
+// every record.
+TEST(GameLevelReader, ALevelLongerThanTheWriterMakesIsRefusedUnread) {
+    const TempWorkingDir directory;
+    ASSERT_EQ(mkdir("resources", 0755), 0);
+    std::vector<uint8_t> bytes = fixture::small_room_bytes();
+    static GameState room;
+    for (const size_t length : {MAX_LEVEL_FILE_BYTES, MAX_LEVEL_FILE_BYTES + 1}) {
+        bytes.resize(length, 0);
+        directory.write("resources/level1", bytes);
+        room = GameState();
+        room.triangle_count = 77;
+        const bool accepted = length <= MAX_LEVEL_FILE_BYTES;
+        EXPECT_EQ(load_terrain(room.terrain, &room.triangle_count, &room.room_width,
+                               &room.room_height, room.tiles, &room.tileset, 1),
+                  accepted)
+            << length;
+        EXPECT_EQ(room.triangle_count, accepted ? 5u : 77u) << length;
+        EXPECT_EQ(load_bytes(&room, bytes, 1), accepted) << length;
+    }
+}
+
 TEST(GameLevelReader, ShippedLevelsLoad) {
     for (uint32_t level = 0; level < LEVEL_COUNT; ++level) {
         static GameState room;

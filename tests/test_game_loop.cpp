@@ -1,5 +1,6 @@
 // The frame loop without a window: the event table, firing, ledge releases,
-// room changes and whole headless frames on the shipped levels.
+// room changes, the order of a frame's steps and whole headless frames on
+// the shipped levels.
 #include "fixtures/common/temp_dir.h"
 #include "fixtures/game/fresh_state.h"
 #include "fixtures/game/grid_room.h"
@@ -7,13 +8,17 @@
 
 #include "game_loop.h"
 #include "gmath.h"
+#include "level_file.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,7 +31,6 @@ constexpr int HANGING_LEFT_X = 399 + PLAYER_WIDTH / 2;
 const Room& platform_room() {
     return grid_room::built_once([](Room* room) { grid_room::platform(room, 300, 400, 200, 216); });
 }
-
 
 SDL_Event button_down(uint8_t button) {
     SDL_Event event;
@@ -223,18 +227,28 @@ TEST(GameEvents, BothButtonsInOneBatchInTheAirLeaveThePlayerFalling) {
     }
 }
 
-TEST(GameEvents, WDoesNothingWithoutSixteenPixelsOfRoomAbove) {
-    Room low;
-    // A ceiling 10 pixels above the standing player's head.
-    grid_room::build(&low, {0, 640}, {STANDING_Y - 23 - 10, 400}, {"."});
-    Keys keys;
-    keys.hold(KEY_W);
-    auto state = state_with(low, keys);
-    SoundRecorder sounds;
-    place_player(low, 320, STANDING_Y);
-    handle_event(state.get(), key_event(SDL_KEYDOWN, SDLK_w));
-    EXPECT_EQ(myplayer.get_vspeed(), 0);
-    EXPECT_EQ(sounds.count(SOUND_JUMP), 0);
+// W jumps only with at least 16 pixels of open space between the standing
+// player's head and the ceiling.
+TEST(GameEvents, WJumpsOnlyWithSixteenPixelsOfRoomAboveTheHead) {
+    struct Case {
+        int room_above;
+        bool jumps;
+    };
+    const Case cases[] = {{10, false}, {15, false}, {16, true}, {17, true}};
+    for (const Case& c : cases) {
+        Room low;
+        const int head = STANDING_Y - PLAYER_HEIGHT / 2;
+        grid_room::build(&low, {0, 640}, {static_cast<uint32_t>(head - c.room_above), 400}, {"."});
+        Keys keys;
+        keys.hold(KEY_W);
+        auto state = state_with(low, keys);
+        SoundRecorder sounds;
+        place_player(low, 320, STANDING_Y);
+        handle_event(state.get(), key_event(SDL_KEYDOWN, SDLK_w));
+        EXPECT_EQ(myplayer.get_vspeed() < 0, c.jumps) << c.room_above << " px above the head";
+        EXPECT_EQ(sounds.count(SOUND_JUMP), c.jumps ? 1 : 0)
+            << c.room_above << " px above the head";
+    }
 }
 
 TEST(GameEvents, ThePistolFiresTheLowestFreeBulletFromAboveThePlayerAtThePointer) {
@@ -337,6 +351,85 @@ TEST(GameLedgeRelease, TheReleasedPlayerFallsToTheFloor) {
     EXPECT_EQ(sounds.count(SOUND_LAND), 1);
 }
 
+// What a key press can change in the player.
+struct PlayerSeen {
+    int x, y;
+    double hspeed, vspeed;
+    bool hanging_l, hanging_r, animated;
+    bool operator==(const PlayerSeen& other) const {
+        return x == other.x && y == other.y && hspeed == other.hspeed && vspeed == other.vspeed &&
+               hanging_l == other.hanging_l && hanging_r == other.hanging_r &&
+               animated == other.animated;
+    }
+};
+PlayerSeen seen(const Player& player) {
+    return {player.get_x(),       player.get_y(),       player.get_hspeed(),
+            player.get_vspeed(),  player.get_hanging_l(), player.get_hanging_r(),
+            player.get_animated()};
+}
+
+// A press on a player of the caller's own does to it what the game's event
+// handling does to the game's player, and leaves the game's player alone.
+TEST(GameKeys, APressOnAnyPlayerIsThePressTheGameHandles) {
+    const Situation situations[] = {Situation::Standing, Situation::InTheAir,
+                                    Situation::HangingRight, Situation::HangingLeft};
+    const SDLKey presses[] = {SDLK_w, SDLK_a, SDLK_d, SDLK_s, SDLK_q};
+    SoundRecorder sounds;
+    for (const bool w_held : {false, true}) {
+        Keys keys;
+        if (w_held) {
+            keys.hold(KEY_W);
+        }
+        for (const Situation situation : situations) {
+            for (const SDLKey key : presses) {
+                const std::string name = std::to_string(static_cast<int>(situation)) + " key " +
+                                         std::to_string(key) + (w_held ? " W held" : "");
+                auto state = state_with(platform_room(), keys);
+                put_player(state.get(), situation);
+                const Player start = myplayer;
+                Player own = start;
+                // The game's player stands elsewhere meanwhile.
+                put_player(state.get(), Situation::Standing);
+                const PlayerSeen parked = seen(myplayer);
+                press_key(own, state->terrain, keys.get(), key);
+                EXPECT_TRUE(seen(myplayer) == parked) << name;
+                myplayer = start;
+                handle_event(state.get(), key_event(SDL_KEYDOWN, key));
+                EXPECT_TRUE(seen(own) == seen(myplayer)) << name;
+                EXPECT_EQ(own.budget_taken(), myplayer.budget_taken()) << name;
+            }
+        }
+    }
+}
+
+// Each player's budget counts its own queries only: one spent stops that
+// player, whatever another has walked.
+TEST(GameKeys, EachPlayersBudgetCountsItsOwnQueries) {
+    const Keys keys;
+    auto state = state_with(platform_room(), keys);
+    put_player(state.get(), Situation::HangingRight);
+    Player other = myplayer;
+    other.leave_budget(100);
+    EXPECT_EQ(other.budget_left(), 100u);
+    EXPECT_EQ(other.budget_taken(), 0u);
+    myplayer.leave_budget(PLAYER_FRAME_WALK_STEPS);
+    ASSERT_TRUE(release_ledge_left(state.get()));
+    EXPECT_GT(myplayer.budget_taken(), 0u);
+    EXPECT_EQ(myplayer.budget_left(), PLAYER_FRAME_WALK_STEPS - myplayer.budget_taken());
+    EXPECT_EQ(other.budget_left(), 100u);
+    EXPECT_EQ(other.budget_taken(), 0u);
+    // The same release on the other player, once with its own budget spent.
+    Player spent = other;
+    spent.leave_budget(0);
+    EXPECT_FALSE(release_ledge_left(spent, state->terrain));
+    EXPECT_TRUE(spent.get_hanging_r());
+    EXPECT_EQ(spent.budget_taken(), 0u);
+    ASSERT_TRUE(release_ledge_left(other, state->terrain));
+    EXPECT_TRUE(seen(other) == seen(myplayer));
+    EXPECT_EQ(other.budget_taken(), myplayer.budget_taken());
+    EXPECT_EQ(other.budget_left(), 100 - other.budget_taken());
+}
+
 TEST(GameRooms, ChangingRoomResetsTheCameraAndPlacesThePlayerAndNothingElse) {
     const Keys keys;
     auto state = state_with(platform_room(), keys);
@@ -401,6 +494,92 @@ TEST(GameFrames, AnExitToALevelThatCannotBeReadLeavesTheViewWhereItWas) {
     }
     EXPECT_EQ(state->level_index, 1u);
     EXPECT_GT(myplayer.get_x(), 900);
+}
+
+// A room 1280 x 400 whose floor is at y 400, cut into `columns` equal
+// columns of two triangles each, so that the same point lies in a different
+// row when the count differs.
+void columns_room(Room* room, uint32_t columns) {
+    std::vector<uint32_t> xs;
+    for (uint32_t column = 0; column <= columns; ++column) {
+        xs.push_back(1280 * column / columns);
+    }
+    grid_room::build(room, xs, {0, grid_room::FLOOR_Y}, {std::string(columns, '.')});
+}
+
+// One frame in which an exit fires, seen through what each step leaves: the
+// bullets move before the exit (a fresh bullet takes its row from the room it
+// was fired in), the dog before the exit (it is hurt where it was, and the new
+// room's dog stands unmoved where the level puts it), the exit before the
+// player (who moves on from the new room's start), the dog before the
+// particles (its blood flies in the same frame) and the camera last (it
+// follows the player's final position). The bullets and the dog, the player
+// and the particles, and the particles and the camera share nothing, so
+// their order cannot be seen.
+TEST(GameFrames, BulletsDogExitPlayerParticlesAndCameraRunInThatOrder) {
+    static Room here;
+    static Room there;
+    columns_room(&here, 1);
+    columns_room(&there, 2);
+    // The new room's dog in the air, where a move would start its fall.
+    constexpr uint32_t THERE_DOG_X = 1200;
+    constexpr uint32_t THERE_DOG_Y = 300;
+    there.objects[0][0] = OBJECT_ENEMY_DOG;
+    there.objects[0][1] = THERE_DOG_X;
+    there.objects[0][2] = THERE_DOG_Y;
+    static uint8_t bytes[MAX_ENCODED_LEVEL];
+    const size_t length =
+        encode_level(there.terrain, there.triangle_count, there.room_width, there.room_height,
+                     there.tiles, 0, there.objects, OBJECT_SLOTS, bytes, sizeof bytes);
+    ASSERT_GT(length, 0u);
+    const TempWorkingDir levels;
+    std::filesystem::create_directory("resources");
+    levels.write("resources/level0", std::vector<uint8_t>(bytes, bytes + length));
+
+    Keys keys;
+    keys.hold(KEY_A);
+    auto state = state_with(here, keys);
+    SoundRecorder sounds;
+    // The player walks left out through the exit, mid-swing at the frame that
+    // hurts, with the dog within reach in front.
+    place_player(here, 90, STANDING_Y);
+    myplayer.set_attacking(true);
+    ASSERT_TRUE(myplayer.get_attacking());
+    ASSERT_TRUE(myplayer.get_facing());
+    PlayerTestAccess::set_image_index(&myplayer, DOG_HIT_FRAME);
+    PlayerTestAccess::set_speeds(&myplayer, -1.0, 0);
+    mygotoroom.create(90, STANDING_Y);
+    myenemydog.create(110, grid_room::standing_y(DOG_HEIGHT));
+    myenemydog.set_my_triangles(here.terrain, here.triangle_count);
+    // A bullet fired this frame, at a point the two rooms hold in different
+    // rows.
+    state->bullets[0].create(1000, 300, 0);
+    int32_t row_here = -1;
+    int32_t row_there = -1;
+    set_triangle(here.terrain, &row_here, 1000, 300, here.triangle_count);
+    set_triangle(there.terrain, &row_there, 1000, 300, there.triangle_count);
+    ASSERT_NE(row_here, row_there);
+
+    run_frame(state.get(), false);
+
+    ASSERT_EQ(state->level_index, 0u) << "the exit fired";
+    EXPECT_EQ(state->bullets[0].get_my_triangle(), row_here) << "bullets before the exit";
+    int blood = 0;
+    for (const Particle& particle : myparticle) {
+        if (!particle.get_destroyed()) {
+            ++blood;
+            EXPECT_EQ(particle.get_life(), PARTICLE_LIFE - 1) << "the dog before the particles";
+        }
+    }
+    EXPECT_EQ(blood, DOG_BLOOD_PER_HIT) << "the dog before the exit";
+    EXPECT_EQ(myenemydog.get_x(), static_cast<int>(THERE_DOG_X)) << "the dog before the exit";
+    EXPECT_EQ(myenemydog.get_y(), static_cast<int>(THERE_DOG_Y)) << "the dog before the exit";
+    EXPECT_EQ(myenemydog.get_vspeed(), 0) << "the dog before the exit";
+    EXPECT_EQ(myplayer.get_x(), 1004 - 1)
+        << "the exit before the player: one pixel on from the start";
+    // The view jumps from the room's corner to keep 213 pixels beside the
+    // player's final position.
+    EXPECT_EQ(state->camera.x, myplayer.get_x() + 213 - 640) << "the camera after the player";
 }
 
 TEST(GameFrames, TheFirstRoomStartsWithAFallAndOneLanding) {

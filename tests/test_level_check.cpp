@@ -1,5 +1,6 @@
 // The level checker: the shipped rooms pass, and each kind of broken file is
 // caught for its own reason.
+#include "fixtures/common/temp_dir.h"
 #include "level_check.h"
 #include "level_file.h"
 #include "level_fixture.h"
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -163,6 +165,15 @@ TEST(LevelCheck, EachBrokenFileFailsForItsOwnReason) {
         {"an object outside the room",
          [](Room* r) { set_object(r, 2, OBJECT_ENEMY_DOG, 900, 100); }, none_bytes,
          Rule::ObjectOutsideRoom},
+        {"a row of one point", none_room,
+         [](auto* b) {
+             for (size_t word = 0; word < 6; ++word) {
+                 put_word(b, HEADER_BYTES + 4 * word, 50);
+             }
+         },
+         Rule::PointRow},
+        {"longer than the editor writes", none_room,
+         [](auto* b) { b->resize(MAX_LEVEL_FILE_BYTES + 1, 0); }, Rule::FileTooLong},
     };
     static Room room;
     for (const BrokenCase& c : cases) {
@@ -277,6 +288,35 @@ uint32_t be32(const uint8_t* p) {
            static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
+// The checker opens its file as the programs open theirs: nothing but a
+// regular file, and none longer than the editor writes is read at all.
+TEST(LevelFile, OnlyRegularFilesWithinTheLimitAreRead) {
+    const TempDir directory;
+    const std::string fifo = directory.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<uint8_t> bytes = {1, 2, 3};
+    uint64_t size = 99;
+    EXPECT_EQ(level_check::read_level_file(fifo, &bytes, &size), FILE_NOT_REGULAR);
+    EXPECT_EQ(level_check::read_level_file(directory.path(), &bytes, &size), FILE_NOT_REGULAR);
+    EXPECT_EQ(level_check::read_level_file("/dev/zero", &bytes, &size), FILE_NOT_REGULAR);
+    EXPECT_EQ(level_check::read_level_file(directory.file("none"), &bytes, &size), FILE_MISSING);
+    EXPECT_TRUE(bytes.empty());
+
+    const std::vector<uint8_t> longest(MAX_LEVEL_FILE_BYTES, 7);
+    EXPECT_EQ(level_check::read_level_file(directory.write("longest", longest), &bytes, &size),
+              FILE_DONE);
+    EXPECT_EQ(bytes, longest);
+    EXPECT_EQ(size, MAX_LEVEL_FILE_BYTES);
+    const std::vector<uint8_t> longer(MAX_LEVEL_FILE_BYTES + 1, 7);
+    EXPECT_EQ(level_check::read_level_file(directory.write("longer", longer), &bytes, &size),
+              FILE_DONE);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(size, MAX_LEVEL_FILE_BYTES + 1);
+    const Report report = level_check::check_oversized_level(size);
+    EXPECT_TRUE(report.has(Rule::FileTooLong));
+    EXPECT_EQ(report.errors(), 1u);
+}
+
 TEST(LevelPreview, ShowsOpenSpaceRockAndTilesAtRoomScale) {
     static Room room;
     open_room(&room);
@@ -304,7 +344,7 @@ TEST(LevelPreview, PngHoldsThePictureExactly) {
     picture.height = 2;
     picture.rgb = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
     const std::string path = testing::TempDir() + "preview_test.png";
-    ASSERT_TRUE(level_check::write_png(path, picture));
+    ASSERT_EQ(level_check::write_png(path, picture), FILE_DONE);
     const std::vector<uint8_t> file = read_file(path.c_str());
     std::remove(path.c_str());
     ASSERT_GT(file.size(), 8u + 25 + 12);

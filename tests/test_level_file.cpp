@@ -98,12 +98,12 @@ TEST(LevelWriter, RecordsAtMostThreeNeighboursTheLowestFirst) {
     }
     room.triangle_count = 6;
     static uint8_t bytes[MAX_ENCODED_LEVEL];
-    ASSERT_GT(encode_level(room.terrain, room.triangle_count, 640, 480, room.tiles, 0, room.objects,
-                           OBJECT_SLOTS, bytes, sizeof bytes),
-              0u);
+    const size_t length = encode_level(room.terrain, room.triangle_count, 640, 480, room.tiles, 0,
+                                       room.objects, OBJECT_SLOTS, bytes, sizeof bytes);
+    ASSERT_GT(length, 0u);
     ByteSource source;
     source.data = bytes;
-    source.size = sizeof bytes;
+    source.size = length;
     static LevelBody body;
     ASSERT_TRUE(read_level_body(&source, &body));
     EXPECT_EQ(body.terrain[1][6], 2u);
@@ -154,11 +154,7 @@ TEST(LevelReader, EveryCutBeforeTheObjectListIsRefusedWithTheRoomUnchanged) {
     }
 }
 
-void set_word(std::vector<uint8_t>* bytes, size_t offset, uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        (*bytes)[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
+using fixture::set_word;
 
 TEST(LevelReader, FilesBreakingTheLimitsAreRefusedWhole) {
     struct Case {
@@ -180,7 +176,8 @@ TEST(LevelReader, FilesBreakingTheLimitsAreRefusedWhole) {
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = fixture::small_room_bytes();
         set_word(&bytes, c.offset, c.value);
-        bytes.resize(bytes.size() + 100000, 0); // long enough that only the limit can refuse it
+        // As long as a file may be, so that only the limit can refuse it.
+        bytes.resize(MAX_LEVEL_FILE_BYTES, 0);
         room = before;
         EXPECT_FALSE(load_into(&room, bytes)) << c.name;
         EXPECT_TRUE(fixture::same_level(room, before)) << c.name;
@@ -238,7 +235,8 @@ struct Lcg {
 
 // Rooms as an author might build them: vertices on a coarse grid, so that
 // rows share edges, vertices, or all three (copies), and some collapse to a
-// line or a point; every one the writer saves must load back as it was.
+// line (never to a point, which the editor cannot place); every one the
+// writer saves must load back as it was.
 TEST(LevelReader, EveryRoomTheWriterSavesLoadsBack) {
     static Room room;
     static Room loaded;
@@ -250,10 +248,12 @@ TEST(LevelReader, EveryRoomTheWriterSavesLoadsBack) {
         room.triangle_count = 1 + (trial % 4 == 0 ? MAX_TRIANGLE_COUNT - 1 : next(60));
         const uint32_t grid = 2 + next(6);
         for (uint32_t row = 1; row < room.triangle_count; ++row) {
-            for (int word = 0; word < NEIGHBOUR_WORD; word += 2) {
-                room.terrain[row][word] = next(grid) * (MAX_ROOM_WIDTH / grid);
-                room.terrain[row][word + 1] = next(grid) * (MAX_ROOM_HEIGHT / grid);
-            }
+            do {
+                for (int word = 0; word < NEIGHBOUR_WORD; word += 2) {
+                    room.terrain[row][word] = next(grid) * (MAX_ROOM_WIDTH / grid);
+                    room.terrain[row][word + 1] = next(grid) * (MAX_ROOM_HEIGHT / grid);
+                }
+            } while (vertices_coincide(room.terrain[row]));
         }
         room.tileset = static_cast<uint8_t>(next(2));
         room.objects[next(OBJECT_SLOTS)][0] = OBJECT_ENEMY_DOG;
@@ -368,6 +368,95 @@ TEST(LevelReader, ObjectsBeyondTheLargestRoomAreSkippedWhole) {
     EXPECT_EQ(std::memcmp(room.objects[0], slot0, sizeof slot0), 0);
     EXPECT_EQ(std::memcmp(room.objects[1], slot1, sizeof slot1), 0);
     EXPECT_EQ(room.objects[2][0], 0u);
+}
+
+TEST(LevelReader, RowsOfOnePointAreRefusedAndRowsOnALineKept) {
+    static Room before;
+    fixture::small_room(&before);
+    static Room room;
+    for (const fixture::RowVertices& c : fixture::ROW_3_VERTICES) {
+        room = before;
+        EXPECT_EQ(load_into(&room, fixture::small_room_bytes_with_row_3(c.vertices)), c.accepted)
+            << c.name;
+        if (!c.accepted) {
+            EXPECT_TRUE(fixture::same_level(room, before)) << c.name;
+        }
+    }
+}
+
+TEST(LevelWriter, ARowOfOnePointIsNotWritten) {
+    static Room room;
+    fixture::small_room(&room);
+    fixture::set_vertices(room.terrain, 3, 7, 9, 7, 9, 7, 9);
+    EXPECT_TRUE(fixture::encoded(room).empty());
+    fixture::set_vertices(room.terrain, 3, 7, 9, 7, 9, 8, 9);
+    EXPECT_FALSE(fixture::encoded(room).empty());
+}
+
+// The longest room the writer makes: every row, the largest tile map and a
+// record in every object slot.
+void largest_room(Room* room) {
+    *room = Room();
+    room->room_width = MAX_ROOM_WIDTH;
+    room->room_height = MAX_ROOM_HEIGHT;
+    room->triangle_count = MAX_TRIANGLE_COUNT;
+    for (uint32_t row = 1; row < room->triangle_count; ++row) {
+        fixture::set_vertices(room->terrain, row, row, 0, row + 1, 0, row, 10);
+    }
+    for (uint32_t slot = 0; slot < OBJECT_SLOTS; ++slot) {
+        room->objects[slot][0] = OBJECT_ENEMY_DOG;
+        room->objects[slot][1] = slot;
+    }
+}
+
+TEST(LevelReader, FilesLongerThanTheWriterMakesAreRefused) {
+    static Room largest;
+    largest_room(&largest);
+    const std::vector<uint8_t> bytes = fixture::encoded(largest);
+    ASSERT_EQ(bytes.size(), MAX_LEVEL_FILE_BYTES);
+    EXPECT_EQ(MAX_LEVEL_FILE_BYTES, 27577u);
+    static Room before;
+    fixture::small_room(&before);
+    static Room room;
+    room = before;
+    ASSERT_TRUE(load_into(&room, bytes));
+    for (size_t extra : {1u, 12u, 300000u}) {
+        std::vector<uint8_t> longer = bytes;
+        longer.resize(bytes.size() + extra, 0);
+        room = before;
+        EXPECT_FALSE(load_into(&room, longer)) << extra;
+        EXPECT_TRUE(fixture::same_level(room, before)) << extra;
+    }
+}
+
+// An open file is judged by its size on the disk, before a byte of it is read.
+TEST_F(InTemporaryDirectory, AnOutputLongerThanTheWriterMakesIsRefusedUnread) {
+    std::vector<uint8_t> bytes = fixture::small_room_bytes();
+    bytes.resize(MAX_LEVEL_FILE_BYTES + 1, 0);
+    directory.write("output", bytes);
+    std::FILE* file = std::fopen("output", "rb");
+    ASSERT_NE(file, nullptr);
+    ByteSource source;
+    source.file = file;
+    static LevelBody body;
+    EXPECT_FALSE(read_level_body(&source, &body));
+    EXPECT_EQ(std::ftell(file), 0);
+    std::fclose(file);
+    static Room room;
+    fixture::small_room(&room);
+    room.tiles[0][0] = 44;
+    static Room before;
+    before = room;
+    int8_t tileset = 1;
+    FileOutcome outcome = FILE_DONE;
+    EXPECT_FALSE(load_terrain(room.terrain, &room.triangle_count, &room.room_width,
+                              &room.room_height, room.tiles, &tileset, room.objects, &outcome));
+    EXPECT_EQ(outcome, FILE_DAMAGED);
+    EXPECT_TRUE(fixture::same_level(room, before));
+    bytes.resize(MAX_LEVEL_FILE_BYTES);
+    directory.write("output", bytes);
+    EXPECT_TRUE(load_terrain(room.terrain, &room.triangle_count, &room.room_width,
+                             &room.room_height, room.tiles, &tileset, room.objects));
 }
 
 TEST_F(InTemporaryDirectory, MissingFileLeavesTheRoomAsItWas) {

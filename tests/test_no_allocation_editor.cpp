@@ -1,6 +1,7 @@
 // The editor's frame logic allocates nothing: a minute of scripted editing
 // (triangles placed and removed, tiles painted, picked and filled, objects
-// placed and swept, the room grown and scrolled) is counted frame by frame.
+// placed and swept, the room grown and scrolled, steps undone and redone) is
+// counted frame by frame.
 // Saving and loading open "output", and stdio takes a buffer for the open
 // file; those frames must give back all they took.
 #include "test_no_allocation_counter.h"
@@ -10,6 +11,8 @@
 
 #include "editor_frame.h"
 #include "editor_state.h"
+#include "try_room.h"
+#include "undo_history.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +37,13 @@ void push(EventQueue* queue, uint8_t type, uint8_t button) {
 void press_key(EventQueue* queue, SDLKey key) {
     queue->add(key_down(key));
 }
+// Ctrl+Z, or with `redo` Ctrl+Y.
+void press_undo(EventQueue* queue, bool redo) {
+    SDL_Event event = key_down(redo ? SDLK_y : SDLK_z);
+    event.key.keysym.mod = KMOD_LCTRL;
+    queue->add(event);
+}
+
 void click(EventQueue* queue, uint8_t button) {
     push(queue, SDL_MOUSEBUTTONDOWN, button);
     push(queue, SDL_MOUSEBUTTONUP, button);
@@ -53,6 +65,7 @@ void script_triangles(int frame, FrameScript* script) {
     if (frame % 5 == 0) {
         click(&script->queue, SDL_BUTTON_LEFT);
     }
+
     if (frame % 200 == 150) {
         push(&script->queue, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
     } else if (frame % 200 == 170) {
@@ -82,6 +95,10 @@ void script_tiles(int frame, FrameScript* script) {
         push(&script->queue, SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
     } else if (local % 150 == 70) {
         press_key(&script->queue, SDLK_f);
+    } else if (local % 150 == 75) {
+        press_undo(&script->queue, false);
+    } else if (local % 150 == 76) {
+        press_undo(&script->queue, true);
     }
 }
 
@@ -104,6 +121,10 @@ void script_objects(int frame, FrameScript* script) {
         push(&script->queue, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
     } else if (local % 120 == 90) {
         push(&script->queue, SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+    } else if (local % 120 == 95 || local % 120 == 97) {
+        press_undo(&script->queue, false);
+    } else if (local % 120 == 99) {
+        press_undo(&script->queue, true);
     }
 }
 
@@ -170,6 +191,10 @@ uint32_t filled_cells() {
 
 TEST(EditorFrameAllocations, MinuteOfEditingAllocatesNothing) {
     reset_editor(&state);
+    // Made once before the loop, as the entry function makes it.
+    static UndoHistory history;
+    start_history(&history, state);
+    state.history = &history;
     long frames_with_allocations = 0;
     long allocations = 0;
     uint32_t most_triangles = 0;
@@ -220,6 +245,37 @@ TEST_F(EditorFileAllocations, SaveAndLoadGiveBackWhatTheyTake) {
         RecordProperty(key == SDLK_RETURN ? "save_mallocs" : "load_mallocs",
                        static_cast<int>(counts.mallocs));
     }
+}
+
+// F5 with stand-in programs: the frame that writes the room and starts the
+// copy, and the frames that reap each child and start the next, up to the
+// game, take nothing they do not give back (stdio's buffer for the room).
+TEST_F(EditorFileAllocations, TryingTheRoomGivesBackWhatItTakes) {
+    reset_editor(&state);
+    mkdir("resources", 0755);
+    mkdir("programs", 0755);
+    for (const char* program : {"programs/editor", "programs/level_check", "programs/game"}) {
+        std::ofstream(program) << "#!/bin/sh\n";
+        chmod(program, 0755);
+    }
+    setenv("TMPDIR", folder.path().c_str(), 1);
+    static RoomTrial trial;
+    prepare_trial(&trial, "programs/editor");
+    unsetenv("TMPDIR");
+    state.trial = &trial;
+    FrameScript script = {};
+    press_key(&script.queue, SDLK_F5);
+    long unbalanced_frames = 0;
+    for (int frame = 0; frame < 600 && state.last_outcome != TRIAL_STARTED; ++frame) {
+        allocation_count::Counts counts = {};
+        ASSERT_TRUE(frame_counted(&script, &counts));
+        unbalanced_frames += counts.news != 0 || counts.mallocs != counts.frees;
+        script = {};
+        usleep(16000);
+    }
+    state.trial = nullptr;
+    EXPECT_EQ(state.last_outcome, TRIAL_STARTED);
+    EXPECT_EQ(unbalanced_frames, 0);
 }
 
 } // namespace

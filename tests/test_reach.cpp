@@ -195,13 +195,19 @@ void expect_same_findings(const ReachResult& quick, const ReachResult& reference
 }
 
 // The quick ways (only held keys that give a new speed; a free player's
-// frame from its two halves, each shared) find exactly what trying every key
-// combination with the game's whole frame finds: the same graph, state by
-// state and move by move, so the same route, soft-locks and reach.
+// frame from its two halves, each shared; several threads) find exactly what
+// trying every key combination with the game's whole frame on one thread
+// finds: the same graph, state by state and move by move, so the same route,
+// soft-locks and reach.
 TEST(Reach, TheQuickWaysFindExactlyWhatTheStraightforwardSearchFinds) {
     using level_check::Frames;
     using level_check::HeldKeys;
-    const level_check::SearchWay reference_way{HeldKeys::EveryCombination, Frames::Whole};
+    level_check::SearchWay reference_way{HeldKeys::EveryCombination, Frames::Whole};
+    reference_way.jobs = 1;
+    auto on = [](level_check::SearchWay way, int jobs) {
+        way.jobs = jobs;
+        return way;
+    };
     // A shaft with a ledge, a soft-lock, a dog and an exit, and a ledge that
     // leads nowhere: every part of the search has something to find.
     const std::string rooms[] = {
@@ -216,9 +222,10 @@ TEST(Reach, TheQuickWaysFindExactlyWhatTheStraightforwardSearchFinds) {
         ASSERT_TRUE(reference.loaded);
         EXPECT_EQ(reference.halves, 0u);
         for (const level_check::SearchWay way :
-             {level_check::SearchWay{HeldKeys::NewSpeedsOnly, Frames::Whole},
-              level_check::SearchWay{HeldKeys::EveryCombination, Frames::InHalves},
-              level_check::SearchWay{}}) {
+             {on({HeldKeys::NewSpeedsOnly, Frames::Whole}, 1),
+              on({HeldKeys::EveryCombination, Frames::InHalves}, 1), on({}, 1), on({}, 2),
+              on({}, 3), on({}, 8), on({HeldKeys::EveryCombination, Frames::Whole}, 5)}) {
+            SCOPED_TRACE(way.jobs);
             const ReachResult quick = level_check::search_reach(
                 bytes.data(), bytes.size(), 1, level_check::ReachProgress(), way);
             EXPECT_EQ(quick.graph_digest, reference.graph_digest);
@@ -236,8 +243,11 @@ ReachResult expect_halves_find_what_whole_frames_find(const std::vector<uint8_t>
                                                       uint32_t start, uint32_t frames) {
     level_check::SearchWay whole{level_check::HeldKeys::NewSpeedsOnly, level_check::Frames::Whole,
                                  frames};
+    whole.jobs = 1;
     level_check::SearchWay halves = whole;
     halves.frames = level_check::Frames::InHalves;
+    // On more threads than the first frames split into.
+    halves.jobs = 16;
     const ReachResult reference = level_check::search_reach(bytes.data(), bytes.size(), start,
                                                             level_check::ReachProgress(), whole);
     EXPECT_TRUE(reference.loaded);
@@ -326,6 +336,36 @@ TEST(Snags, AWellMadeRoomHasNone) {
     EXPECT_GT(snags.probes, 0u);
     EXPECT_EQ(snags.refused_open, 0u);
     EXPECT_EQ(snags.through_solid, 0u);
+}
+
+// A search that reaches a limit stops there, says which, and keeps what it
+// found; the states it never followed count as neither soft-locked nor able
+// to leave.
+TEST(Reach, ASearchStopsAtItsLimitsAndSaysWhere) {
+    const std::vector<uint8_t> bytes = built(shaft_room("dog 100 223\n"));
+    const ReachResult whole = level_check::search_reach(bytes.data(), bytes.size(), 1);
+    ASSERT_TRUE(whole.complete);
+    ASSERT_GT(whole.states, 1000u);
+
+    level_check::SearchWay few_states;
+    few_states.state_limit = whole.states / 3;
+    const ReachResult cut = level_check::search_reach(bytes.data(), bytes.size(), 1,
+                                                      level_check::ReachProgress(), few_states);
+    EXPECT_FALSE(cut.complete);
+    EXPECT_EQ(cut.limit, "the state limit of " + std::to_string(few_states.state_limit));
+    EXPECT_GT(cut.states, few_states.state_limit);
+    EXPECT_LT(cut.states, whole.states);
+    EXPECT_GT(cut.stopped_at_frame, 0u);
+    EXPECT_TRUE(cut.soft_locks.empty()) << "unfollowed states are not locked";
+
+    level_check::SearchWay little_memory;
+    little_memory.memory_limit = 1;
+    const ReachResult starved = level_check::search_reach(
+        bytes.data(), bytes.size(), 1, level_check::ReachProgress(), little_memory);
+    EXPECT_FALSE(starved.complete);
+    EXPECT_EQ(starved.limit, "the memory limit of 0 MB");
+    EXPECT_EQ(starved.stopped_at_frame, 0u);
+    EXPECT_EQ(starved.states, 1u);
 }
 
 TEST(Reach, AFileTheGameRefusesReachesNothing) {

@@ -298,7 +298,93 @@ TEST_F(SafeFile, TwoSaversInOneFolderNeverLeaveAnEmptyCutOrMixedFile) {
     }
     const Bytes last = read_file("output");
     EXPECT_TRUE(last == first_bytes || last == second_bytes);
-    EXPECT_EQ(names_in("."), std::vector<std::string>{"output"});
+    const Bytes kept = read_file("output~");
+    EXPECT_TRUE(kept == first_bytes || kept == second_bytes) << "the kept copy is whole too";
+    EXPECT_EQ(names_in("."), (std::vector<std::string>{"output", "output~"}));
+}
+
+// --- The copy a save keeps ---
+
+// Three rooms told apart by their width, saved through save_terrain.
+FileOutcome save_room_of_width(uint32_t width, std::string* kept) {
+    static Room room;
+    fixture::small_room(&room);
+    room.room_width = width;
+    FileOutcome outcome = FILE_FAILED;
+    char kept_path[4096] = "unset";
+    save_terrain(room.terrain, room.triangle_count, room.room_width, room.room_height, room.tiles,
+                 static_cast<int8_t>(room.tileset), room.objects, OBJECT_SLOTS, &outcome, kept_path,
+                 sizeof kept_path);
+    *kept = kept_path;
+    return outcome;
+}
+
+struct KeptCase {
+    const char* name;
+    const char* link_text; // what "output" points at, "" for a plain file
+    const char* saved;     // the file the save replaces
+    const char* kept;      // where the previous bytes must be kept, as reported
+};
+
+const KeptCase KEPT_CASES[] = {
+    {"plain output", "", "output", "output~"},
+    {"output linked into a folder", "rooms/level1", "rooms/level1", "./rooms/level1~"},
+    {"output linked beside it", "level1", "level1", "./level1~"},
+};
+
+TEST_F(SafeFile, EachSaveKeepsThePreviousFileSoTwoSavesLeaveTheLastTwoRooms) {
+    for (const KeptCase& c : KEPT_CASES) {
+        SCOPED_TRACE(c.name);
+        mkdir("rooms", 0755);
+        if (*c.link_text != '\0') {
+            ASSERT_EQ(symlink(c.link_text, "output"), 0);
+        }
+        std::string kept;
+        ASSERT_EQ(save_room_of_width(640, &kept), FILE_DONE);
+        EXPECT_EQ(kept, "") << "nothing was there to keep";
+        EXPECT_EQ(mode_of(c.kept), 0u);
+        const Bytes first = read_file(c.saved);
+        ASSERT_EQ(save_room_of_width(656, &kept), FILE_DONE);
+        const Bytes second = read_file(c.saved);
+        ASSERT_NE(first, second);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(read_file(c.kept), first);
+        ASSERT_EQ(save_room_of_width(672, &kept), FILE_DONE);
+        EXPECT_EQ(read_file(c.kept), second) << "the kept copy moves on with each save";
+        EXPECT_NE(read_file(c.saved), second);
+        EXPECT_TRUE(S_ISREG(mode_of(c.kept)));
+        if (*c.link_text != '\0') {
+            EXPECT_TRUE(S_ISLNK(mode_of("output")));
+            EXPECT_EQ(mode_of("output~"), 0u) << "the copy goes beside the link's target";
+        }
+        for (const char* folder : {".", "rooms"}) {
+            for (const std::string& name : names_in(folder)) {
+                EXPECT_EQ(name.find(".saving-"), std::string::npos) << name << " left behind";
+            }
+        }
+        for (const char* name : {"output", c.saved, c.kept}) {
+            std::remove(name);
+        }
+    }
+}
+
+TEST_F(SafeFile, ASaveWhoseCopyCannotBeKeptChangesNothing) {
+    directory.write("output", OLD_BYTES);
+    ASSERT_EQ(mkdir("output~", 0755), 0);
+    std::string kept;
+    EXPECT_NE(save_room_of_width(640, &kept), FILE_DONE);
+    EXPECT_EQ(read_file("output"), OLD_BYTES) << "the only copy stays";
+    EXPECT_TRUE(S_ISDIR(mode_of("output~")));
+    EXPECT_EQ(names_in("."), (std::vector<std::string>{"output", "output~"}));
+}
+
+TEST_F(SafeFile, TheKeptCopyHasThePermissionsOfTheFileItWas) {
+    directory.write("output", OLD_BYTES);
+    ASSERT_EQ(chmod("output", 0600), 0);
+    std::string kept;
+    ASSERT_EQ(save_room_of_width(640, &kept), FILE_DONE);
+    EXPECT_EQ(read_file("output~"), OLD_BYTES);
+    EXPECT_EQ(mode_of("output~") & 07777, 0600u);
 }
 
 TEST(FileOutcomeReason, EachOutcomeHasItsOwnWords) {

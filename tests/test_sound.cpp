@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -346,6 +347,50 @@ TEST(WavFormat, TheShippedEffectsPass) {
     for (const char* name : {"land.wav", "jump.wav", "footstep.wav"}) {
         const Bytes bytes = fixture::read_file((std::string("resources/") + name).c_str());
         EXPECT_TRUE(wav_format_acceptable(bytes.data(), bytes.size())) << name;
+    }
+}
+
+// The shipped track, read from memory, plays; a FIFO, a folder or a device
+// in its place means no music, at once (the alarm ends a load that waits).
+TEST(SoundBank, MusicIsReadOnlyFromARegularFile) {
+    struct Case {
+        const char* name;
+        bool loads;
+    };
+    const Case cases[] = {{"the shipped track", true}, {"a FIFO", false},
+                          {"a folder", false},         {"a link to a device", false},
+                          {"an empty file", false},    {"garbage", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioDirectory directory(false);
+        const std::string music = directory.file("resources/jungle1.ogg");
+        const std::string name = c.name;
+        if (name == "the shipped track") {
+            directory.write(
+                "resources/jungle1.ogg",
+                fixture::read_file((directory.previous() + "/resources/jungle1.ogg").c_str()));
+        } else if (name == "a FIFO") {
+            ASSERT_EQ(mkfifo(music.c_str(), 0600), 0);
+        } else if (name == "a folder") {
+            ASSERT_EQ(mkdir(music.c_str(), 0755), 0);
+        } else if (name == "a link to a device") {
+            ASSERT_EQ(symlink("/dev/zero", music.c_str()), 0);
+        } else if (name == "an empty file") {
+            directory.write("resources/jungle1.ogg", {});
+        } else {
+            directory.write("resources/jungle1.ogg", Bytes(5000, 0x5A));
+        }
+        use_disk_driver(directory);
+        Sound sound;
+        ASSERT_TRUE(sound.device_open());
+        alarm(10);
+        sound.load();
+        alarm(0);
+        EXPECT_EQ(sound.music_loaded(MUSIC_JUNGLE), c.loads);
+        sound.play_music(MUSIC_JUNGLE);
+        EXPECT_EQ(Mix_PlayingMusic() != 0, c.loads);
+        Mix_HaltMusic();
+        shut_audio();
     }
 }
 

@@ -1,3 +1,5 @@
+#include "fixtures/game/grid_room.h"
+#include "fixtures/game/hostile_rooms.h"
 #include "level_file.h"
 #include "room.h"
 #include "terrain_functions.h"
@@ -286,6 +288,104 @@ TEST(CollisionWalk, NeverFreeIntoSolidOnRandomMeshes) {
     }
     // The meshes are mostly open, so plenty of the queries must get through.
     EXPECT_GT(free_answers, 1000);
+}
+
+// One query of each kind that goes round a ring of three copies to the walk's
+// bound and is then settled exactly.
+enum class Kind { Probe, Moving, Sight };
+constexpr Kind KINDS[] = {Kind::Probe, Kind::Moving, Kind::Sight};
+
+bool ring_query(const Room& ring, Kind kind, WalkSteps& steps) {
+    int32_t rows[1] = {4};
+    switch (kind) {
+    case Kind::Probe:
+        return place_free(ring.terrain, 500, 158, 500, 162, 4, steps);
+    case Kind::Moving:
+        return place_free(ring.terrain, 500, 158, 501, 162, rows, 0, steps);
+    case Kind::Sight:
+        return line_free(ring.terrain, 500, 150, 700, 190, 4, steps);
+    }
+    return false;
+}
+
+bool uncounted_ring_query(const Room& ring, Kind kind) {
+    int32_t rows[1] = {4};
+    switch (kind) {
+    case Kind::Probe:
+        return place_free(ring.terrain, 500, 158, 500, 162, 4);
+    case Kind::Moving:
+        return place_free(ring.terrain, 500, 158, 501, 162, rows, 0);
+    case Kind::Sight:
+        return line_free(ring.terrain, 500, 150, 700, 190, 4);
+    }
+    return false;
+}
+
+const Room& ring_room() {
+    return grid_room::built_once(fixture::copies_in_a_ring_room);
+}
+
+TEST(WalkSteps, EachQueryCountsInTheContextItIsGivenAndNowhereElse) {
+    const Room& ring = ring_room();
+    for (const Kind kind : KINDS) {
+        const int name = static_cast<int>(kind);
+        WalkSteps first;
+        const bool answer = ring_query(ring, kind, first);
+        EXPECT_GT(first.taken, static_cast<uint64_t>(MAX_WALK_STEPS)) << name;
+        EXPECT_LE(first.taken, static_cast<uint64_t>(MAX_QUERY_STEPS)) << name;
+        // A context that has counted before goes on from its own count.
+        WalkSteps counted_before{1000, UINT64_MAX};
+        EXPECT_EQ(ring_query(ring, kind, counted_before), answer) << name;
+        EXPECT_EQ(counted_before.taken, 1000 + first.taken) << name;
+        EXPECT_EQ(uncounted_ring_query(ring, kind), answer) << name;
+        // Nothing of the queries above is left behind for the next one.
+        WalkSteps again;
+        EXPECT_EQ(ring_query(ring, kind, again), answer) << name;
+        EXPECT_EQ(again.taken, first.taken) << name;
+    }
+}
+
+TEST(WalkSteps, AQueryStopsOnceItsContextReachesTheLimitAndPassesItByTwoAtMost) {
+    const Room& ring = ring_room();
+    for (const Kind kind : KINDS) {
+        const int name = static_cast<int>(kind);
+        WalkSteps unlimited;
+        ring_query(ring, kind, unlimited);
+        const uint64_t start = 700;
+        // Before, at and after the crossings' bound, in the exact settling.
+        for (const uint64_t limit : {uint64_t{0}, uint64_t{1}, uint64_t{599}, uint64_t{600},
+                                     uint64_t{601}, uint64_t{602}, unlimited.taken - 1}) {
+            WalkSteps steps{start, start + limit};
+            EXPECT_FALSE(ring_query(ring, kind, steps)) << name << " " << limit;
+            EXPECT_GE(steps.taken, start + limit) << name << " " << limit;
+            EXPECT_LE(steps.taken, start + limit + EXACT_ROW_STEPS - 1) << name << " " << limit;
+        }
+    }
+    // A free path over one edge takes two steps: the limit alone refuses it.
+    static Triangle terrain[TERRAIN_ROWS] = {};
+    set_row(terrain, 1, 0, 0, 100, 0, 0, 100, 2);
+    set_row(terrain, 2, 100, 0, 100, 100, 0, 100, 1);
+    struct LimitCase {
+        uint64_t limit;
+        bool free;
+        uint64_t taken;
+        // The moving walk's last row entered, kept where the limit stops it.
+        int32_t row;
+    };
+    for (const LimitCase& c : {LimitCase{0, false, 0, 1}, LimitCase{1, false, 1, 2},
+                               LimitCase{2, true, 2, 2}, LimitCase{UINT64_MAX, true, 2, 2}}) {
+        WalkSteps steps{0, c.limit};
+        EXPECT_EQ(place_free(terrain, 20, 20, 80, 80, 1, steps), c.free) << c.limit;
+        EXPECT_EQ(steps.taken, c.taken) << c.limit;
+        WalkSteps moving{0, c.limit};
+        int32_t rows[1] = {1};
+        EXPECT_EQ(place_free(terrain, 20, 20, 80, 80, rows, 0, moving), c.free) << c.limit;
+        EXPECT_EQ(moving.taken, c.taken) << c.limit;
+        EXPECT_EQ(rows[0], c.row) << c.limit;
+        WalkSteps sight{0, c.limit};
+        EXPECT_EQ(line_free(terrain, 20, 20, 80, 80, 1, sight), c.free) << c.limit;
+        EXPECT_EQ(sight.taken, c.taken) << c.limit;
+    }
 }
 
 } // namespace

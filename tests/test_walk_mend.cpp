@@ -1,13 +1,13 @@
-// The collision walk against the exact geometry: paths that lie wholly in
-// the open space are free (along an edge, through a vertex, from a start row
-// that holds the start only on its boundary), and no answer that was right
-// before the mend has changed.
+// The collision walk against the exact geometry: paths that pieces in
+// triangles linked from the start row cover are free (along an edge, through
+// a vertex, from a start row that holds the start only on its boundary), and
+// the rock beside and between such pieces stays solid.
 #include "exact_geometry.h"
+#include "fixtures/common/random_mesh.h"
+#include "fixtures/game/grid_room.h"
 #include "level_file.h"
 #include "snags.h"
 #include "terrain_functions.h"
-#include "walk_audit.h"
-#include "walk_before.h"
 
 #include <gtest/gtest.h>
 
@@ -40,54 +40,69 @@ const LevelBody& shipped(uint32_t level) {
 }
 
 // The level 1 the audit was run on, before the rooms grew to full size: the
-// faults it found are tied to its triangles and rows.
+// paths below are tied to its triangles and rows.
 const LevelBody& audited() {
     return read_room(2);
 }
 
-struct WrongCase {
+// The walk's three ways of asking: a probe, a corner's move (which records
+// the row it reaches) and the line of sight.
+enum class Variant { Probe, Moving, Sight };
+
+bool ask(Variant variant, const Triangle* terrain, uint32_t x0, uint32_t y0, uint32_t x1,
+         uint32_t y1, uint32_t start_row) {
+    const int32_t row = static_cast<int32_t>(start_row);
+    int32_t rows[1] = {row};
+    switch (variant) {
+    case Variant::Probe:
+        return place_free(terrain, x0, y0, x1, y1, row);
+    case Variant::Moving:
+        return place_free(terrain, x0, y0, x1, y1, rows, 0);
+    case Variant::Sight:
+        return line_free(terrain, x0, y0, x1, y1, start_row);
+    }
+    return false;
+}
+
+struct OpenCase {
     const char* what;
     uint32_t x0, y0, x1, y1;
     uint32_t start_row;
-    walk_audit::Variant variant;
+    Variant variant;
 };
 
-// Found by the audit on the rooms then shipped: each was refused before the mend.
-const WrongCase WRONG_CASES[] = {
+// Paths in the level 1 the audit was run on that following the crossings
+// alone misses.
+const OpenCase OPEN_CASES[] = {
     {"level 1, ledge probe down the pit's west wall and past its bottom corner", 528, 370, 528,
-     374, 15, walk_audit::Variant::Probe},
+     374, 15, Variant::Probe},
     {"level 1, along the tunnel floor from the step's bottom corner", 880, 460, 881, 460, 27,
-     walk_audit::Variant::Moving},
+     Variant::Moving},
     {"level 1, from a shared edge that the start row holds only on its boundary", 920, 438, 921,
-     438, 27, walk_audit::Variant::Moving},
+     438, 27, Variant::Moving},
     {"level 1, diagonally off a shared edge into the other row", 676, 432, 677, 433, 22,
-     walk_audit::Variant::Moving},
+     Variant::Moving},
     {"level 1, from a vertex four rows share into the last of them", 640, 460, 641, 459, 11,
-     walk_audit::Variant::Moving},
+     Variant::Moving},
     {"level 1, across a sliver the truncated crossing misses", 1276, 432, 1275, 433, 42,
-     walk_audit::Variant::Moving},
+     Variant::Moving},
     {"level 1, a ground probe down the face of the tunnel's step", 880, 449, 880, 453, 25,
-     walk_audit::Variant::Probe},
+     Variant::Probe},
 };
 
-TEST(WalkMend, PathsWhollyInTheOpenSpaceAreFree) {
-    for (const WrongCase& c : WRONG_CASES) {
+TEST(WalkMend, PathsTheLinkedRowsCoverAreFree) {
+    for (const OpenCase& c : OPEN_CASES) {
         const LevelBody& room = audited();
         ASSERT_TRUE(in_triangle(room.terrain, c.start_row, c.x0, c.y0)) << c.what;
-        EXPECT_TRUE(
-            segment_in_open_space(room.terrain, room.triangle_count, c.x0, c.y0, c.x1, c.y1))
+        ASSERT_TRUE(segment_in_linked_space(room.terrain, room.triangle_count, c.x0, c.y0, c.x1,
+                                            c.y1, c.start_row))
             << c.what;
-        EXPECT_FALSE(
-            walk_audit::ask(c.variant, true, room.terrain, c.x0, c.y0, c.x1, c.y1, c.start_row))
-            << c.what << ": refused before the mend";
-        EXPECT_TRUE(
-            walk_audit::ask(c.variant, false, room.terrain, c.x0, c.y0, c.x1, c.y1, c.start_row))
-            << c.what;
+        EXPECT_TRUE(ask(c.variant, room.terrain, c.x0, c.y0, c.x1, c.y1, c.start_row)) << c.what;
     }
 }
 
 TEST(WalkMend, AFreedMoveRecordsTheRowHoldingTheTarget) {
-    for (const WrongCase& c : WRONG_CASES) {
+    for (const OpenCase& c : OPEN_CASES) {
         const LevelBody& room = audited();
         int32_t rows[2] = {static_cast<int32_t>(c.start_row), -7};
         ASSERT_TRUE(place_free(room.terrain, c.x0, c.y0, c.x1, c.y1, rows, 0)) << c.what;
@@ -95,6 +110,36 @@ TEST(WalkMend, AFreedMoveRecordsTheRowHoldingTheTarget) {
             << c.what;
         EXPECT_EQ(rows[1], -7) << c.what;
     }
+}
+
+// Two rows sharing an edge whose union is notched: the vertical path at
+// x = 50 has a piece in each, (50, 40)-(50, 50) and (50, 70)-(50, 80), with
+// the notch's rock between them.
+Room notched_room() {
+    Room room;
+    room.room_width = 160;
+    room.room_height = 120;
+    grid_room::add_triangle(&room, 20, 20, 100, 60, 60, 60);
+    grid_room::add_triangle(&room, 60, 60, 100, 60, 20, 100);
+    grid_room::link_neighbours(&room);
+    return room;
+}
+
+// Linked rows whose pieces of a path do not touch leave it solid, however
+// each variant asks.
+TEST(WalkMend, PiecesThatDoNotTouchLeaveThePathSolid) {
+    const Room room = notched_room();
+    ASSERT_EQ(room.terrain[1][NEIGHBOUR_WORD], 2u);
+    ASSERT_TRUE(in_triangle(room.terrain, 2, 50, 80));
+    ASSERT_FALSE(segment_in_open_space(room.terrain, room.triangle_count, 50, 40, 50, 80));
+    for (const Variant variant : {Variant::Probe, Variant::Moving, Variant::Sight}) {
+        EXPECT_FALSE(ask(variant, room.terrain, 50, 40, 50, 80, 1))
+            << "variant " << static_cast<int>(variant) << ", down through the notch";
+        EXPECT_FALSE(ask(variant, room.terrain, 50, 80, 50, 40, 2))
+            << "variant " << static_cast<int>(variant) << ", up through the notch";
+    }
+    // Along the shared edge, by contrast, the path is open and free.
+    EXPECT_TRUE(ask(Variant::Moving, room.terrain, 60, 60, 100, 60, 1));
 }
 
 // The pit's wall stays solid: the mend frees open paths, not walls.
@@ -146,47 +191,52 @@ TEST(WalkMend, SnagSamplingAnswersAsThePlainExactTest) {
     EXPECT_GT(checked, 50000u);
 }
 
-// Random conforming meshes: an answer changed only where the old walk
-// refused an open path, and every path the neighbour links can reach is free.
-TEST(WalkMend, OnRandomMeshesOnlyWrongRefusalsChanged) {
+// Random conforming meshes: every path the neighbour links can reach is
+// free, and a free path ends in the open space, where a move records the row
+// that holds its target.
+TEST(WalkMend, OnRandomMeshesEveryLinkedPathIsFree) {
     std::mt19937 random(2024);
-    static walk_audit::RandomMesh mesh;
+    static random_mesh::Mesh mesh;
     uint64_t paths = 0;
+    uint64_t linked_paths = 0;
     for (int m = 0; m < 40; ++m) {
-        walk_audit::build_random_mesh(&random, &mesh);
+        random_mesh::build(&random, &mesh);
         for (int k = 0; k < 500; ++k) {
-            walk_audit::RandomPath p;
-            if (!walk_audit::random_path(&random, mesh, &p)) {
+            random_mesh::Path p;
+            if (!random_mesh::random_path(&random, mesh, &p)) {
                 continue;
             }
             ++paths;
-            const bool open =
-                segment_in_open_space(mesh.terrain, mesh.triangle_count, p.x0, p.y0, p.x1, p.y1);
             const bool linked = segment_in_linked_space(mesh.terrain, mesh.triangle_count, p.x0,
                                                         p.y0, p.x1, p.y1, p.start_row);
-            for (int v = 0; v < 3; ++v) {
-                const auto variant = static_cast<walk_audit::Variant>(v);
-                if (variant != walk_audit::Variant::Sight && p.x1 <= 3) {
+            linked_paths += linked;
+            for (const Variant variant : {Variant::Probe, Variant::Moving, Variant::Sight}) {
+                if (variant != Variant::Sight && p.x1 <= 3) {
                     continue;
                 }
-                const bool before = walk_audit::ask(variant, true, mesh.terrain, p.x0, p.y0, p.x1,
-                                                    p.y1, p.start_row);
-                const bool after = walk_audit::ask(variant, false, mesh.terrain, p.x0, p.y0, p.x1,
-                                                   p.y1, p.start_row);
-                if (before != after) {
-                    EXPECT_TRUE(!before && open)
-                        << "variant " << v << " (" << p.x0 << ", " << p.y0 << ") -> (" << p.x1
-                        << ", " << p.y1 << ") row " << p.start_row;
-                }
+                const bool free = ask(variant, mesh.terrain, p.x0, p.y0, p.x1, p.y1, p.start_row);
+                const auto path = [&]() {
+                    return ::testing::Message()
+                           << "variant " << static_cast<int>(variant) << " (" << p.x0 << ", "
+                           << p.y0 << ") -> (" << p.x1 << ", " << p.y1 << ") row " << p.start_row;
+                };
                 if (linked) {
-                    EXPECT_TRUE(after)
-                        << "variant " << v << " (" << p.x0 << ", " << p.y0 << ") -> (" << p.x1
-                        << ", " << p.y1 << ") row " << p.start_row;
+                    EXPECT_TRUE(free) << path();
                 }
+                if (free && variant != Variant::Sight) {
+                    EXPECT_TRUE(point_in_open_space(mesh.terrain, mesh.triangle_count, p.x1, p.y1))
+                        << path();
+                }
+            }
+            int32_t rows[1] = {static_cast<int32_t>(p.start_row)};
+            if (p.x1 > 3 && place_free(mesh.terrain, p.x0, p.y0, p.x1, p.y1, rows, 0)) {
+                EXPECT_TRUE(in_triangle(mesh.terrain, static_cast<uint32_t>(rows[0]), p.x1, p.y1))
+                    << "(" << p.x0 << ", " << p.y0 << ") -> (" << p.x1 << ", " << p.y1 << ")";
             }
         }
     }
     EXPECT_GT(paths, 15000u);
+    EXPECT_GT(linked_paths, paths / 4);
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 //   write_hostile_levels FOLDER
 // gives FOLDER/looped_copies (with the words as reported, which the readers
 // now refuse), FOLDER/overlapping_rows and FOLDER/thin_floor (as the editor
-// writes them).
+// writes them), FOLDER/copies, FOLDER/slivers and FOLDER/overlapping (the
+// crowded rooms, as the editor writes them).
+#include "fixtures/common/crowded_rooms.h"
 #include "fixtures/game/hostile_rooms.h"
 
 #include <cstdio>
@@ -36,5 +38,11 @@ int main(int argc, char** argv) {
     ok = write(folder + "/overlapping_rows", fixture::encoded(room)) && ok;
     fixture::thin_floor_room(&room);
     ok = write(folder + "/thin_floor", fixture::encoded(room)) && ok;
+    fixture::copies_room(&room);
+    ok = write(folder + "/copies", fixture::encoded(room)) && ok;
+    fixture::slivers_room(&room);
+    ok = write(folder + "/slivers", fixture::encoded(room)) && ok;
+    fixture::overlapping_room(&room);
+    ok = write(folder + "/overlapping", fixture::encoded(room)) && ok;
     return ok ? 0 : 1;
 }

@@ -1,22 +1,31 @@
 #!/usr/bin/env python3
 """How loud the music sits under the effects, as the game plays them.
 
-The mixer plays the effects and the music at its full volume (128), so the
+The mixer plays the music and the jump and footstep at its full volume
+(128), and the landing at full volume after the fall of a full jump, so the
 files' own levels are what is heard. Loudness here is an RMS level in dB
 relative to full scale:
 
 - an effect's: over the part of it that sounds, the 10 ms windows no more
   than 20 dB below its loudest one (its silent ends and faint tail left out);
-  the effects' loudness is the mean of the three in dB (the landing taken at
-  full volume, the fall that plays it loudest);
-- the music's: over the whole loop, both channels.
+- the music's: over each of its 2-second bars, both channels; the loudest
+  bar is the one an effect has to carry over.
+
+Each effect has a floor, how far it must stand above the music wherever it
+sounds: 6 dB for the footstep and the jump, 3 dB for the landing. The
+music's loudest bar is set MARGIN_DB under the effect that leaves the
+least room, so that the floors hold over whichever bar an effect meets.
 
     python3 tools/assets/loudness.py [--resources DIR] [--check]
 
-prints both figures, their difference and the loop's join (the step from
-the last sample to the first against the steps next to it); --check
-also fails unless the music sits 6 +- 1.5 dB under the effects, lasts at
-least 64 s and joins without a click. The music is decoded with sox.
+prints the figures and the loop's join (the step from the last sample to
+the first against the steps next to it); --check also fails unless every
+effect stands at least its floor and MARGIN_DB (less TOLERANCE_DB) above the
+loudest bar, the tightest no more than MARGIN_DB + TOLERANCE_DB, the loudest
+effect over the music's peak stays short of full scale (the mixer would
+clip it), the loop lasts at least 64 s and joins without a click. The music is decoded with
+sox. tools/assets/mix_in_play.sh measures the same in a recording of the
+game.
 """
 
 import argparse
@@ -29,11 +38,14 @@ import wave
 
 RATE = 22050
 WINDOW = RATE // 100
+BAR = 2 * RATE
 ACTIVE_RANGE_DB = 20.0
 EFFECTS = ["land.wav", "jump.wav", "footstep.wav"]
 MUSIC = "jungle1.ogg"
-TARGET_BELOW_DB = 6.0
-TOLERANCE_DB = 1.5
+FLOORS_DB = {"land.wav": 3.0, "jump.wav": 6.0, "footstep.wav": 6.0}
+MARGIN_DB = 3.0
+# what the Vorbis encoding may move a bar's level by, and more
+TOLERANCE_DB = 0.5
 SHORTEST_MUSIC = 64.0
 
 
@@ -41,14 +53,23 @@ def db(power):
     return 10 * math.log10(max(power, 1e-20))
 
 
-def active_level(samples):
-    """RMS in dB of the windows within ACTIVE_RANGE_DB of the loudest."""
-    powers = []
-    for start in range(0, len(samples) - WINDOW + 1, WINDOW):
-        part = samples[start:start + WINDOW]
-        powers.append(sum(v * v for v in part) / WINDOW)
+def window_powers(samples):
+    """The mean power of each whole 10 ms window, from the first sample."""
+    return [sum(v * v for v in samples[start:start + WINDOW]) / WINDOW
+            for start in range(0, len(samples) - WINDOW + 1, WINDOW)]
+
+
+def sounding_windows(samples):
+    """The first sample of every window within ACTIVE_RANGE_DB of the loudest."""
+    powers = window_powers(samples)
     floor = max(powers) * 10 ** (-ACTIVE_RANGE_DB / 10)
-    kept = [p for p in powers if p >= floor]
+    return [i * WINDOW for i, p in enumerate(powers) if p >= floor]
+
+
+def active_level(samples):
+    """RMS in dB over the sounding windows."""
+    powers = window_powers(samples)
+    kept = [powers[start // WINDOW] for start in sounding_windows(samples)]
     return db(sum(kept) / len(kept))
 
 
@@ -68,12 +89,18 @@ def read_music(path):
     return [v / 32768.0 for v in values[0::2]], [v / 32768.0 for v in values[1::2]]
 
 
-def effects_level(samples_by_name):
-    return sum(active_level(s) for s in samples_by_name.values()) / len(samples_by_name)
+def bar_levels(left, right):
+    """The level of each whole bar, both channels."""
+    return [db((sum(v * v for v in left[start:start + BAR]) +
+                sum(v * v for v in right[start:start + BAR])) / (2 * BAR))
+            for start in range(0, len(left) - BAR + 1, BAR)]
 
 
-def music_level(left, right):
-    return db((sum(v * v for v in left) + sum(v * v for v in right)) / (len(left) + len(right)))
+def music_target(samples_by_name):
+    """The level for the music's loudest bar: MARGIN_DB under the effect
+    that leaves the least room over its floor."""
+    return min(active_level(samples) - FLOORS_DB[name]
+               for name, samples in samples_by_name.items()) - MARGIN_DB
 
 
 JOIN_NEIGHBOURHOOD = RATE // 100
@@ -95,32 +122,42 @@ def main():
     parser.add_argument("--resources", default="resources")
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
-    effects = {name: read_wav(os.path.join(args.resources, name)) for name in EFFECTS}
-    for name, samples in effects.items():
-        print("%-13s %6.1f dB over its sounding part" % (name, active_level(samples)))
-    effects_db = effects_level(effects)
     left, right = read_music(os.path.join(args.resources, MUSIC))
     seconds = len(left) / float(RATE)
-    music_db = music_level(left, right)
-    print("effects       %6.1f dB (mean of the three)" % effects_db)
-    print("music         %6.1f dB over %.2f s" % (music_db, seconds))
-    below = effects_db - music_db
-    print("music under the effects by %.1f dB" % below)
-    clicks = []
-    for name, channel in (("left", left), ("right", right)):
+    bars = bar_levels(left, right)
+    loudest = max(bars)
+    print("music %6.1f dB over %.2f s; its bars %.1f to %.1f dB"
+          % (db((sum(v * v for v in left) + sum(v * v for v in right)) / (2 * len(left))),
+             seconds, min(bars), loudest))
+    failures = []
+    rooms = []
+    effect_peak = 0.0
+    for name in EFFECTS:
+        samples = read_wav(os.path.join(args.resources, name))
+        effect_peak = max(effect_peak, max(abs(v) for v in samples))
+        level = active_level(samples)
+        room = level - loudest - FLOORS_DB[name]
+        rooms.append(room)
+        print("%-13s %6.1f dB over its sounding part, %4.1f dB over the loudest bar "
+              "(floor %.0f, room %.1f)" % (name, level, level - loudest, FLOORS_DB[name], room))
+        if room < MARGIN_DB - TOLERANCE_DB:
+            failures.append("%s stands %.1f dB over the music's loudest bar, less than its "
+                            "floor %.0f and %.1f" % (name, level - loudest, FLOORS_DB[name],
+                                                     MARGIN_DB - TOLERANCE_DB))
+    if min(rooms) > MARGIN_DB + TOLERANCE_DB:
+        failures.append("the music is %.1f dB quieter than the floors need" % (min(rooms) - MARGIN_DB))
+    music_peak = max(max(abs(v) for v in left), max(abs(v) for v in right))
+    print("peaks: music %.3f, the loudest effect %.3f" % (music_peak, effect_peak))
+    if music_peak + effect_peak >= 1.0:
+        failures.append("the loudest effect over the music's peak reaches full scale")
+    for side, channel in (("left", left), ("right", right)):
         step, usual = join_step(channel)
-        print("loop join, %s: step %.5f, largest step within 10 ms of it %.5f" % (name, step, usual))
+        print("loop join, %s: step %.5f, largest step within 10 ms of it %.5f" % (side, step, usual))
         if step > usual:
-            clicks.append(name)
+            failures.append("the loop's join clicks (%s)" % side)
+    if seconds < SHORTEST_MUSIC:
+        failures.append("the music lasts %.2f s, less than %.0f" % (seconds, SHORTEST_MUSIC))
     if args.check:
-        failures = []
-        if abs(below - TARGET_BELOW_DB) > TOLERANCE_DB:
-            failures.append("the music sits %.1f dB under the effects, not %.0f +- %.1f" %
-                            (below, TARGET_BELOW_DB, TOLERANCE_DB))
-        if seconds < SHORTEST_MUSIC:
-            failures.append("the music lasts %.2f s, less than %.0f" % (seconds, SHORTEST_MUSIC))
-        if clicks:
-            failures.append("the loop's join clicks (%s)" % ", ".join(clicks))
         for failure in failures:
             print("FAIL: " + failure)
         sys.exit(1 if failures else 0)

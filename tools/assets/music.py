@@ -7,9 +7,9 @@ the flute leads over a soft marimba arpeggio; C, a driving return in D minor
 with a new marimba figure, the flute answering, and a conga roll that turns
 back to A. Sounds that ring past the loop's end carry on at its start, so
 the loop is one continuous signal and joins without a click. Rendered at
-22050 Hz stereo, scaled so that its loudness sits 6 dB under the effects'
-(tools/assets/loudness.py defines both), and encoded with oggenc using a
-fixed stream serial.
+22050 Hz stereo, scaled so that its loudest bar leaves every effect its
+floor above the music and a margin (tools/assets/loudness.py defines both),
+and encoded with oggenc using a fixed stream serial.
 """
 
 import math
@@ -27,7 +27,6 @@ STEPS = 16  # sixteenth notes per bar
 BEAT = RATE * 60 // BPM  # 11025 samples
 BAR = 4 * BEAT
 LENGTH = BARS * BAR  # 1411200 samples = 64 s
-UNDER_EFFECTS_DB = 6.0
 OGG_SERIAL = 20240601
 OGG_QUALITY = 4
 
@@ -308,15 +307,17 @@ def melody(track):
 
 
 def render(target_db):
-    """The whole loop as interleaved 16-bit stereo samples, its loudness (RMS
-    over both channels) at target_db relative to full scale."""
+    """The whole loop as interleaved 16-bit stereo samples, the level of its
+    loudest bar (RMS over both channels) at target_db relative to full
+    scale."""
+    import loudness
     track = Track()
     percussion(track)
     harmony(track)
     arpeggio(track)
     melody(track)
-    power = (sum(v * v for v in track.left) + sum(v * v for v in track.right)) / (2 * LENGTH)
-    gain = 10 ** (target_db / 20.0) / math.sqrt(power) * 32767
+    loudest = max(loudness.bar_levels(track.left, track.right))
+    gain = 10 ** ((target_db - loudest) / 20.0) * 32767
     samples = []
     for l, r in zip(track.left, track.right):
         samples.append(max(-32768, min(32767, int(round(l * gain)))))
@@ -328,9 +329,8 @@ def write_music(path, effects):
     """effects: the effects' samples by file name, whose loudness sets the music's."""
     import loudness
     scale = 1.0 / 32768
-    target = loudness.effects_level({name: [v * scale for v in samples]
-                                     for name, samples in effects.items()}) - UNDER_EFFECTS_DB
-    samples = render(target)
+    samples = render(loudness.music_target({name: [v * scale for v in samples]
+                                            for name, samples in effects.items()}))
     with tempfile.TemporaryDirectory() as folder:
         wav = os.path.join(folder, "music.wav")
         write_wav(wav, samples, channels=2)

@@ -57,6 +57,12 @@ std::array<uint64_t, 4> down_key(const Player& player) {
 
 } // namespace
 
+FrameHalves::FrameHalves(size_t bytes) {
+    // The down halves are the larger: a whole player each.
+    across.reserve(bytes / 3 / sizeof(Across));
+    down.reserve(bytes * 2 / 3 / sizeof(Down));
+}
+
 void FrameHalves::frames(const Player* const from[], const uint8_t* const keys[], int count,
                          const Triangle* terrain, Player* const out[], bool standing[],
                          uint64_t left[], bool done[]) {
@@ -77,11 +83,9 @@ void FrameHalves::frames(const Player* const from[], const uint8_t* const keys[]
         const Across* kept = across.find(across_at[i], across_hash[i]);
         if (kept == nullptr) {
             Player alone = moved[i];
-            const uint64_t before = walk_steps_taken();
             alone.move_across(terrain);
-            kept = &across.add(
-                across_at[i], across_hash[i],
-                {alone.across_part(), static_cast<uint32_t>(walk_steps_taken() - before)});
+            kept = &across.add(across_at[i], across_hash[i],
+                               {alone.across_part(), static_cast<uint32_t>(alone.budget_taken())});
         }
         across_half[i] = *kept;
     }
@@ -105,14 +109,13 @@ void FrameHalves::frames(const Player* const from[], const uint8_t* const keys[]
             half.speed_in = speed != 0 ? 1.0 : 0.0;
             half.moved = moved[i];
             half.moved.set_hspeed(half.speed_in);
-            const uint64_t before = walk_steps_taken();
             half.moved.move_down(terrain);
             half.moved.animate();
-            const uint64_t after = walk_steps_taken();
+            const uint64_t after = half.moved.budget_taken();
             half.standing = !half.moved.get_hanging_l() && !half.moved.get_hanging_r() &&
                             half.moved.on_ground(terrain);
-            half.steps = static_cast<uint32_t>(after - before);
-            half.ground_steps = static_cast<uint32_t>(walk_steps_taken() - after);
+            half.steps = static_cast<uint32_t>(after);
+            half.ground_steps = static_cast<uint32_t>(half.moved.budget_taken() - after);
             kept = &down.add(down_at[i], down_hash[i], half);
         }
         // Apart, each half had a whole budget; together they would have

@@ -8,9 +8,9 @@
 #pragma once
 
 #include "PlayerClass.h"
-#include "huge_pages.h"
 #include "room.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,12 +18,25 @@
 
 namespace level_check {
 
-// Open addressing from N-word keys to values; it only grows. A slot holds
-// the entry's number and 32 bits of its key's hash, so a probe that misses
-// rarely reads an entry, and an entry keeps its key and value together.
+// A bounded cache from N-word keys to values: four ways per set, a new
+// entry taking the place of the oldest in its set. A value once evicted is
+// worked out again, so what is kept changes only the time taken. Each set's
+// 16-bit tags share one line, so a lookup reads that and one entry.
 template <size_t N, typename Value> class Memo {
   public:
     using Key = std::array<uint64_t, N>;
+    static constexpr size_t WAYS = 4;
+
+    // Room for at most `entries` (rounded down to a power of two, at least
+    // one set). The table starts small and grows, dropping what it holds,
+    // while entries keep being pushed out, so that a small room keeps little.
+    void reserve(size_t entries) {
+        most_sets = 1;
+        while (most_sets * 2 * WAYS <= entries) {
+            most_sets *= 2;
+        }
+        resize(std::min<size_t>(most_sets, 1024));
+    }
 
     static uint64_t hash_of(const Key& key) {
         uint64_t h = 0x632BE59BD9B4E019ull;
@@ -34,54 +47,74 @@ template <size_t N, typename Value> class Memo {
         h *= 0xBF58476D1CE4E5B9ull;
         return h ^ (h >> 31);
     }
-    // Reading ahead for a key of hash `h`: first its slot, then, once the
-    // slot has come, its entry.
-    void prefetch_slot(uint64_t h) const {
-        if (!slots.empty()) {
-            __builtin_prefetch(&slots[h & (slots.size() - 1)]);
-        }
-    }
+    void prefetch_slot(uint64_t h) const { __builtin_prefetch(&sets[set_of(h)]); }
+    // Once the tags have come: the entry they point at.
     void prefetch_entry(uint64_t h) const {
-        if (!slots.empty()) {
-            const uint64_t held = slots[h & (slots.size() - 1)];
-            if (held != 0) {
-                __builtin_prefetch(&entries[(held & 0xFFFFFFFF) - 1]);
-            }
+        const size_t set = set_of(h);
+        const int way = way_of(set, h);
+        if (way >= 0) {
+            __builtin_prefetch(&table[set * WAYS + static_cast<size_t>(way)]);
         }
     }
 
     // The value kept for `key` (of hash `h`), or nullptr.
     const Value* find(const Key& key, uint64_t h) const {
-        if (slots.empty()) {
-            return nullptr;
-        }
-        const uint64_t mark = h >> 32;
-        for (size_t slot = h & (slots.size() - 1);; slot = (slot + 1) & (slots.size() - 1)) {
-            const uint64_t held = slots[slot];
-            if (held == 0) {
-                return nullptr;
-            }
-            if (held >> 32 == mark && same(entries[(held & 0xFFFFFFFF) - 1].key, key)) {
-                return &entries[(held & 0xFFFFFFFF) - 1].value;
+        const size_t set = set_of(h);
+        const uint16_t tag = tag_of(h);
+        for (size_t way = 0; way < WAYS; ++way) {
+            if (sets[set].tags[way] == tag) {
+                const Entry& entry = table[set * WAYS + way];
+                if (same(entry.key, key)) {
+                    return &entry.value;
+                }
             }
         }
+        return nullptr;
     }
     // `key` (of hash `h`) must not be kept yet.
     const Value& add(const Key& key, uint64_t h, const Value& value) {
-        if ((entries.size() + 1) * 2 > slots.size()) {
-            grow();
+        if (evicted > table.size() && sets.size() < most_sets) {
+            resize(sets.size() * 4 < most_sets ? sets.size() * 4 : most_sets);
         }
-        entries.push_back({key, value});
-        place(h, entries.size());
-        return entries.back().value;
+        const size_t set = set_of(h);
+        const size_t way = sets[set].age;
+        sets[set].age = static_cast<uint16_t>((way + 1) % WAYS);
+        evicted += sets[set].tags[way] != 0 ? 1 : 0;
+        sets[set].tags[way] = tag_of(h);
+        Entry& entry = table[set * WAYS + way];
+        entry = {key, value};
+        ++added;
+        return entry.value;
     }
-    size_t size() const { return entries.size(); }
+    // Entries worked out, kept or not.
+    size_t size() const { return added; }
 
   private:
     struct Entry {
         Key key;
         Value value;
     };
+    // Tag 0 marks an empty way.
+    struct Set {
+        uint16_t tags[WAYS];
+        uint16_t age;
+    };
+    size_t set_of(uint64_t h) const { return (h >> 20) & (sets.size() - 1); }
+    static uint16_t tag_of(uint64_t h) { return static_cast<uint16_t>((h >> 48) | 1); }
+    int way_of(size_t set, uint64_t h) const {
+        const uint16_t tag = tag_of(h);
+        for (size_t way = 0; way < WAYS; ++way) {
+            if (sets[set].tags[way] == tag) {
+                return static_cast<int>(way);
+            }
+        }
+        return -1;
+    }
+    void resize(size_t count) {
+        table.assign(count * WAYS, Entry{});
+        sets.assign(count, Set{});
+        evicted = 0;
+    }
     static bool same(const Key& a, const Key& b) {
         bool equal = true;
         for (size_t i = 0; i < N; ++i) {
@@ -89,25 +122,18 @@ template <size_t N, typename Value> class Memo {
         }
         return equal;
     }
-    void place(uint64_t h, size_t entry) {
-        size_t slot = h & (slots.size() - 1);
-        while (slots[slot] != 0) {
-            slot = (slot + 1) & (slots.size() - 1);
-        }
-        slots[slot] = (h >> 32) << 32 | entry;
-    }
-    void grow() {
-        slots.assign(slots.empty() ? 1 << 16 : slots.size() * 2, 0);
-        for (size_t entry = 1; entry <= entries.size(); ++entry) {
-            place(hash_of(entries[entry - 1].key), entry);
-        }
-    }
-    HugeVector<Entry> entries;
-    HugeVector<uint64_t> slots;
+    std::vector<Entry> table;
+    std::vector<Set> sets;
+    size_t most_sets = 1;
+    size_t evicted = 0;
+    size_t added = 0;
 };
 
 class FrameHalves {
   public:
+    // Keeps at most about `bytes` of halves.
+    explicit FrameHalves(size_t bytes = size_t{256} << 20);
+
     // The most frames worked out together.
     static constexpr int MOST_FRAMES = 32;
 

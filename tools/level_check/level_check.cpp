@@ -1,11 +1,14 @@
 #include "level_check.h"
 
 #include "gmath.h"
+#include "level_file.h"
 #include "terrain_functions.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 #include <utility>
 
 namespace level_check {
@@ -262,6 +265,13 @@ void check_shapes(Checker* checker) {
     std::map<std::pair<Vertex, Vertex>, std::vector<uint32_t>> rows_at_edge;
     std::set<Vertex> vertices;
     for (uint32_t i = 1; i < count; ++i) {
+        if (vertices_coincide(rows[i].data())) {
+            checker->add(Severity::Error, Rule::PointRow,
+                         "row " + std::to_string(i) + " has all three vertices at " +
+                             point_text(rows[i][0], rows[i][1]) +
+                             ": the game and the editor refuse the file");
+            continue;
+        }
         if (zero_area(rows[i])) {
             checker->add(Severity::Error, Rule::ZeroArea,
                          "row " + std::to_string(i) + " has no area: it contains its whole line");
@@ -506,7 +516,45 @@ uint32_t level_from_path(const std::string& path) {
     return LEVEL_UNKNOWN;
 }
 
+Report check_oversized_level(uint64_t size) {
+    Report report;
+    report.findings.push_back({Severity::Error, Rule::FileTooLong,
+                               "the file is " + std::to_string(size) +
+                                   " bytes; the game and the editor refuse files "
+                                   "longer than " +
+                                   std::to_string(MAX_LEVEL_FILE_BYTES) +
+                                   ", the longest the editor writes"});
+    return report;
+}
+
+FileOutcome read_level_file(const std::string& path, std::vector<uint8_t>* bytes, uint64_t* size) {
+    bytes->clear();
+    FileOutcome outcome = FILE_DONE;
+    std::FILE* file = open_regular_file(path.c_str(), &outcome);
+    if (file == nullptr) {
+        return outcome;
+    }
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || info.st_size < 0) {
+        std::fclose(file);
+        return FILE_IO_ERROR;
+    }
+    *size = static_cast<uint64_t>(info.st_size);
+    if (*size <= MAX_LEVEL_FILE_BYTES) {
+        bytes->resize(static_cast<size_t>(*size));
+        // What was really read counts, should the file shrink meanwhile.
+        bytes->resize(std::fread(bytes->data(), 1, bytes->size(), file));
+        *size = bytes->size();
+        outcome = std::ferror(file) != 0 ? FILE_IO_ERROR : FILE_DONE;
+    }
+    std::fclose(file);
+    return outcome;
+}
+
 Report check_level(const uint8_t* data, size_t size, uint32_t level_index) {
+    if (size > MAX_LEVEL_FILE_BYTES) {
+        return check_oversized_level(size);
+    }
     Report report;
     static Triangle terrain[TERRAIN_ROWS];
     Checker checker{&report, terrain, 1};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "room.h"
+#include "safe_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@ enum class Severity { Warning, Error };
 // One kind per rule, so tests can tell why a file fails.
 enum class Rule {
     FileTooShort,
+    FileTooLong,
     TriangleCountOutOfRange,
     RoomTooLarge,
     RoomTooSmall,
@@ -24,6 +26,7 @@ enum class Rule {
     NeighbourOutOfRange,
     NeighbourMismatch,
     ZeroArea,
+    PointRow,
     EdgeSharedByMany,
     TJunction,
     OverlappingTriangles,
@@ -92,8 +95,18 @@ struct Report {
 };
 
 // level_index: 0 or 1, or LEVEL_UNKNOWN to check both start positions (their
-// problems are then warnings).
+// problems are then warnings). A file longer than MAX_LEVEL_FILE_BYTES gets
+// only the report of check_oversized_level.
 Report check_level(const uint8_t* data, size_t size, uint32_t level_index);
+// The report on a file of `size` bytes, more than any reader takes: that one
+// error, nothing of the file read.
+Report check_oversized_level(uint64_t size);
+
+// Reads the level file at `path` as the game and the editor open theirs: a
+// regular file only (a FIFO, folder or device is refused at once). *size is
+// its length on the disk; *bytes holds the whole file, or nothing when it is
+// longer than MAX_LEVEL_FILE_BYTES. FILE_DONE, or why it could not be read.
+FileOutcome read_level_file(const std::string& path, std::vector<uint8_t>* bytes, uint64_t* size);
 
 // 0 or 1 when the file's own name is "level0" or "level1", else LEVEL_UNKNOWN.
 uint32_t level_from_path(const std::string& path);
@@ -115,7 +128,10 @@ struct Tileset {
 };
 Picture draw_preview(const Level& level, uint32_t level_index, const Tileset& tileset);
 
-// Writes an 8-bit RGB PNG; false when the file cannot be written.
-bool write_png(const std::string& path, const Picture& picture);
+// The picture as an 8-bit RGB PNG file; empty for a picture without pixels.
+std::vector<uint8_t> encode_png(const Picture& picture);
+// Writes the picture as a PNG through replace_file, so a FIFO or folder at
+// `path` is refused and an old file is only ever replaced whole.
+FileOutcome write_png(const std::string& path, const Picture& picture);
 
 } // namespace level_check

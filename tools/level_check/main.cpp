@@ -1,26 +1,39 @@
 // level_check FILE [--level 0|1] [--preview OUT.png] [--resources DIR]
-//             [--reach [--script OUT.play]] [--snags]
-// Reports what in a level file would break the game or the editor; exits 1
-// when there are errors, 2 when the file cannot be read or the command is
-// wrong. The preview samples the room's tileset from DIR (default
+//             [--reach [--script OUT.play] [--jobs N] [--max-memory MB]
+//              [--max-states N] [--lattice | --exact]] [--snags]
+// Reports what in a level file would break the game or the editor. Exits 0
+// when every check passed, 1 when one failed, 2 when the file cannot be read
+// or the command is wrong (one line on standard error says which file or
+// option, and why), 3 when a search stopped at a limit before it could tell.
+// The file is opened as the programs open theirs: a FIFO, folder or device
+// is refused at once, and a file longer than any the editor writes is
+// refused unread. The preview samples the room's tileset from DIR (default
 // "resources") and falls back to coloured cells without it. --reach also
-// searches every state the player can get into from the level's start and
-// exits 1 when the exit cannot be reached or a soft-lock exists. --snags
-// compares the collision walk with the exact geometry on every move and
-// probe of the player's box corners and exits 1 when it refuses an open path.
+// searches every state the player can get into from the level's start, on N
+// threads (default: every core), and fails when the exit cannot be reached
+// or a soft-lock exists; it stops at MB megabytes of resident memory
+// (default: half of what the machine, the cgroup and the address space
+// allow) or N states. --lattice and --exact merge fewer speeds than the
+// default grid (see the README). --snags compares the collision walk with
+// the exact geometry on every move and probe of the player's box corners and
+// fails when it refuses an open path (status 3 when nothing failed but the
+// sampling stopped at its work limit). The basic checks' verdict is out
+// before a search starts.
 #include "level_check.h"
+#include "level_file.h"
 #include "reach.h"
 #include "reach_preview.h"
 #include "route_summary.h"
 #include "tga_image.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <exception>
 #include <map>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -40,10 +53,122 @@ const char* const TILESET_FILES[2] = {"cave_tiles.tga", "jungle_tiles.tga"};
 // Regions listed in full; the count tells the rest.
 constexpr size_t SHOWN_REGIONS = 8;
 
-int usage() {
-    std::fprintf(stderr, "usage: level_check FILE [--level 0|1] [--preview OUT.png] "
-                         "[--resources DIR] [--reach [--script OUT.play]] [--snags]\n");
-    return 2;
+enum Status {
+    STATUS_PASSED = 0,
+    STATUS_CHECK_FAILED = 1,
+    STATUS_UNREADABLE = 2,
+    STATUS_SEARCH_STOPPED = 3,
+};
+
+// A decimal number within [least, most], and nothing else.
+bool whole_number(const std::string& text, long least, long most, long* out) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || value < least || value > most) {
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+// One line: what is wrong with the command, then how it goes.
+int usage(const std::string& reason) {
+    std::fprintf(stderr,
+                 "level_check: %s; usage: level_check FILE [--level 0|1] [--preview OUT.png] "
+                 "[--resources DIR] [--reach [--script OUT.play] [--jobs N] [--max-memory MB] "
+                 "[--max-states N] [--lattice | --exact]] [--snags]\n",
+                 reason.c_str());
+    return STATUS_UNREADABLE;
+}
+
+// One line naming the file that could not be read or written, and why.
+int file_failure(const std::string& path, const char* what, FileOutcome outcome) {
+    std::fprintf(stderr, "%s: cannot be %s: %s\n", path.c_str(), what,
+                 file_outcome_reason(outcome));
+    return STATUS_UNREADABLE;
+}
+
+struct Options {
+    std::string file_path;
+    std::string preview_path;
+    std::string script_path;
+    std::string resources = "resources";
+    bool reach_wanted = false;
+    bool snags_wanted = false;
+    uint32_t level_index = level_check::LEVEL_UNKNOWN;
+    level_check::SearchWay way;
+};
+
+// The command line into *options; a status other than STATUS_PASSED (its line
+// printed) when it is wrong.
+int parse_options(int argc, char** argv, Options* options) {
+    bool level_given = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool takes_value = argument == "--level" || argument == "--preview" ||
+                                 argument == "--resources" || argument == "--script" ||
+                                 argument == "--jobs" || argument == "--max-memory" ||
+                                 argument == "--max-states";
+        if (takes_value && i + 1 >= argc) {
+            return usage(argument + " needs a value");
+        }
+        if (argument == "--level") {
+            const std::string value = argv[++i];
+            if (value != "0" && value != "1") {
+                return usage("--level is 0 or 1, not " + value);
+            }
+            options->level_index = value == "0" ? 0 : 1;
+            level_given = true;
+        } else if (argument == "--preview") {
+            options->preview_path = argv[++i];
+        } else if (argument == "--resources") {
+            options->resources = argv[++i];
+        } else if (argument == "--script") {
+            options->script_path = argv[++i];
+        } else if (argument == "--jobs" || argument == "--max-memory" ||
+                   argument == "--max-states") {
+            long value = 0;
+            if (!whole_number(argv[++i], 1, argument == "--jobs" ? 4096 : INT32_MAX, &value)) {
+                return usage(argument + " takes a whole number above 0, not " + argv[i]);
+            }
+            if (argument == "--jobs") {
+                options->way.jobs = static_cast<int>(value);
+            } else if (argument == "--max-memory") {
+                options->way.memory_limit = static_cast<uint64_t>(value) << 20;
+            } else {
+                options->way.state_limit = static_cast<size_t>(value);
+            }
+        } else if (argument == "--lattice") {
+            options->way.key = level_check::SpeedKey::Lattice;
+        } else if (argument == "--exact") {
+            options->way.key = level_check::SpeedKey::Exact;
+        } else if (argument == "--reach") {
+            options->reach_wanted = true;
+        } else if (argument == "--snags") {
+            options->snags_wanted = true;
+        } else if (argument.rfind("--", 0) == 0) {
+            return usage("unknown option " + argument);
+        } else if (options->file_path.empty()) {
+            options->file_path = argument;
+        } else {
+            return usage("one level file at a time, not also " + argument);
+        }
+    }
+    if (options->file_path.empty()) {
+        return usage("no level file given");
+    }
+    if (!options->script_path.empty() && !options->reach_wanted) {
+        return usage("--script writes the route --reach finds, so it needs --reach");
+    }
+    if (!level_given) {
+        options->level_index = level_check::level_from_path(options->file_path);
+    }
+    if (options->reach_wanted && options->level_index == level_check::LEVEL_UNKNOWN) {
+        return usage("--reach needs the level (--level 0 or --level 1): it starts from that "
+                     "level's start position");
+    }
+    return STATUS_PASSED;
 }
 
 std::string region_text(const level_check::Region& region) {
@@ -92,23 +217,31 @@ class ProgressLine {
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 };
 
-// Prints the search's findings; true when they allow the room.
-bool print_reach(const level_check::ReachResult& reach) {
+// What the checks found: every check passed, a check failed, or a search
+// stopped at a limit before it could tell.
+enum class Verdict { Passed, Failed, Unknown };
+
+// Prints the search's findings.
+Verdict print_reach(const level_check::ReachResult& reach) {
     if (!reach.loaded) {
         std::printf("error: the game refuses this file, so nothing in it can be reached\n");
-        return false;
+        return Verdict::Failed;
     }
-    if (!reach.complete) {
-        std::printf("warning: the search stopped after %zu states; what follows is partial\n",
-                    reach.states);
-    }
+    const std::string stopped = "search stopped at frame " +
+                                std::to_string(reach.stopped_at_frame) + " after " +
+                                std::to_string(reach.states) + " states: " + reach.limit;
     if (reach.exit_reachable) {
         std::printf("exit: reachable in %u frames\n", reach.exit_frames);
         std::printf("route: %s\n", level_check::describe(level_check::summarise_route(
                                         reach.route, reach.route_positions))
                                         .c_str());
+    } else if (!reach.complete) {
+        std::printf("exit: unknown (%s)\n", stopped.c_str());
     } else {
         std::printf("exit: unreachable\n");
+    }
+    if (!reach.complete) {
+        std::printf("warning: the %s; what follows is what it had found\n", stopped.c_str());
     }
     std::printf("soft-locks: %zu\n", reach.soft_locks.size());
     print_regions(reach.soft_locks, "states");
@@ -116,7 +249,9 @@ bool print_reach(const level_check::ReachResult& reach) {
     print_regions(reach.unreached, "pixels");
     if (reach.has_dog) {
         std::printf("dog: reaches %.1f %% of the open space\n", reach.dog_reached_percent);
-        if (reach.dog_strandings.empty()) {
+        if (!reach.complete) {
+            std::printf("dog: whether it can be stranded is unknown\n");
+        } else if (reach.dog_strandings.empty()) {
             std::printf("dog: cannot be stranded\n");
         } else {
             std::printf("warning: the dog can be stranded where it never gets back to the "
@@ -125,7 +260,10 @@ bool print_reach(const level_check::ReachResult& reach) {
             print_regions(reach.dog_strandings, "states");
         }
     }
-    return reach.exit_reachable && reach.soft_locks.empty();
+    if (!reach.complete) {
+        return Verdict::Unknown;
+    }
+    return reach.exit_reachable && reach.soft_locks.empty() ? Verdict::Passed : Verdict::Failed;
 }
 
 // Prints the snags; true when the walk refuses no open path.
@@ -141,6 +279,11 @@ bool print_snags(const level_check::SnagPlaces& snags) {
                 static_cast<unsigned long long>(snags.moves),
                 static_cast<unsigned long long>(snags.probes),
                 static_cast<unsigned long long>(snags.positions));
+    if (!snags.complete) {
+        std::printf("snags: incomplete: the sampling stopped at its limit of work or of snags "
+                    "after %d lines of corner points; the counts cover only those\n",
+                    snags.lines_sampled);
+    }
     if (!snags.refused.empty()) {
         std::printf("  refused although open (the player snags on nothing or hangs in mid-air):\n");
         print_regions(snags.refused, "paths");
@@ -152,15 +295,15 @@ bool print_snags(const level_check::SnagPlaces& snags) {
     return snags.refused_open == 0;
 }
 
-bool write_script(const std::string& path, const level_check::ReachResult& reach,
-                  uint32_t level_index) {
-    std::ofstream out(path);
-    out << "# The shortest way from level " << level_index << "'s start to its exit, found by\n"
-        << "# level_check --reach: the exit fires in frame " << reach.exit_frames << ".\n"
-        << "# Replay: build/tools/playthrough " << level_index << " " << path << "\n"
-        << playthrough::format_script(reach.route);
-    out.close();
-    return static_cast<bool>(out);
+FileOutcome write_script(const std::string& path, const level_check::ReachResult& reach,
+                         uint32_t level_index) {
+    const std::string text = "# The shortest way from level " + std::to_string(level_index) +
+                             "'s start to its exit, found by\n# level_check --reach: the exit "
+                             "fires in frame " +
+                             std::to_string(reach.exit_frames) +
+                             ".\n# Replay: build/tools/playthrough " + std::to_string(level_index) +
+                             " " + path + "\n" + playthrough::format_script(reach.route);
+    return replace_file(path.c_str(), reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 void print_findings(const level_check::Report& report) {
@@ -177,9 +320,10 @@ void print_findings(const level_check::Report& report) {
     }
 }
 
-bool write_preview(const level_check::Report& report, uint32_t level_index,
-                   const level_check::ReachResult* reach, const level_check::SnagPlaces* snags,
-                   const std::string& resources, const std::string& path) {
+FileOutcome write_preview(const level_check::Report& report, uint32_t level_index,
+                          const level_check::ReachResult* reach,
+                          const level_check::SnagPlaces* snags, const std::string& resources,
+                          const std::string& path) {
     static TGAImg image;
     level_check::Tileset tileset;
     const uint32_t index = report.level.tileset;
@@ -199,97 +343,86 @@ bool write_preview(const level_check::Report& report, uint32_t level_index,
     if (snags != nullptr && snags->loaded) {
         level_check::draw_snags(&picture, *snags);
     }
-    if (!level_check::write_png(path, picture)) {
-        std::fprintf(stderr, "cannot write the preview %s\n", path.c_str());
-        return false;
+    return level_check::write_png(path, picture);
+}
+
+// Reads, checks and searches as the options ask; the status to exit with.
+int check_file(const Options& options) {
+    std::vector<uint8_t> bytes;
+    uint64_t file_size = 0;
+    const FileOutcome read = level_check::read_level_file(options.file_path, &bytes, &file_size);
+    if (read != FILE_DONE) {
+        return file_failure(options.file_path, "read", read);
     }
-    return true;
+    const uint32_t level_index = options.level_index;
+    const level_check::Report report =
+        file_size > MAX_LEVEL_FILE_BYTES
+            ? level_check::check_oversized_level(file_size)
+            : level_check::check_level(bytes.data(), bytes.size(), level_index);
+    print_findings(report);
+    std::printf("%s: %zu errors, %zu warnings\n", options.file_path.c_str(), report.errors(),
+                report.warnings());
+    // A search may take minutes; whoever reads the output gets the verdict first.
+    std::fflush(stdout);
+    bool playable = true;
+    bool known = true;
+    level_check::ReachResult reach;
+    if (options.reach_wanted) {
+        ProgressLine progress;
+        reach = level_check::search_reach(
+            bytes.data(), bytes.size(), level_index,
+            [&](uint32_t frame, size_t states) { progress.update("reach", frame, states); },
+            options.way);
+        progress.clear();
+        const Verdict verdict = print_reach(reach);
+        playable = verdict != Verdict::Failed;
+        known = verdict != Verdict::Unknown;
+        if (!options.script_path.empty() && reach.exit_reachable) {
+            const FileOutcome written = write_script(options.script_path, reach, level_index);
+            if (written != FILE_DONE) {
+                return file_failure(options.script_path, "written", written);
+            }
+        }
+    }
+    level_check::SnagPlaces snags;
+    if (options.snags_wanted) {
+        snags = level_check::find_snag_places(bytes.data(), bytes.size());
+        playable = print_snags(snags) && playable;
+        known = known && snags.complete;
+    }
+    if (!options.preview_path.empty() && report.level.body_complete) {
+        const FileOutcome written = write_preview(
+            report, level_index, options.reach_wanted ? &reach : nullptr,
+            options.snags_wanted ? &snags : nullptr, options.resources, options.preview_path);
+        if (written != FILE_DONE) {
+            return file_failure(options.preview_path, "written", written);
+        }
+    }
+    // A failed check is certain; a search cut short only leaves it open.
+    if (report.errors() != 0 || !playable) {
+        return STATUS_CHECK_FAILED;
+    }
+    return known ? STATUS_PASSED : STATUS_SEARCH_STOPPED;
 }
 
 } // namespace
 
+// Nothing escapes as an exception: running out of memory, or any other
+// failure, is one line naming the file.
 int main(int argc, char** argv) {
-    std::string file_path;
-    std::string preview_path;
-    std::string script_path;
-    bool reach_wanted = false;
-    bool snags_wanted = false;
-    std::string resources = "resources";
-    uint32_t level_index = level_check::LEVEL_UNKNOWN;
-    bool level_given = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (argument == "--level" && has_value) {
-            const std::string value = argv[++i];
-            if (value != "0" && value != "1") {
-                return usage();
-            }
-            level_index = value == "0" ? 0 : 1;
-            level_given = true;
-        } else if (argument == "--preview" && has_value) {
-            preview_path = argv[++i];
-        } else if (argument == "--resources" && has_value) {
-            resources = argv[++i];
-        } else if (argument == "--script" && has_value) {
-            script_path = argv[++i];
-        } else if (argument == "--reach") {
-            reach_wanted = true;
-        } else if (argument == "--snags") {
-            snags_wanted = true;
-        } else if (file_path.empty() && argument.rfind("--", 0) != 0) {
-            file_path = argument;
-        } else {
-            return usage();
-        }
+    Options options;
+    try {
+        const int wrong = parse_options(argc, argv, &options);
+        return wrong != STATUS_PASSED ? wrong : check_file(options);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: cannot be checked: out of memory\n",
+                     options.file_path.empty() ? "level_check" : options.file_path.c_str());
+    } catch (const std::exception& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: cannot be checked: %s\n",
+                     options.file_path.empty() ? "level_check" : options.file_path.c_str(),
+                     error.what());
     }
-    if (file_path.empty() || (!script_path.empty() && !reach_wanted)) {
-        return usage();
-    }
-    std::ifstream file(file_path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "%s: cannot be read\n", file_path.c_str());
-        return 2;
-    }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
-    if (!level_given) {
-        level_index = level_check::level_from_path(file_path);
-    }
-    const level_check::Report report =
-        level_check::check_level(bytes.data(), bytes.size(), level_index);
-    print_findings(report);
-    std::printf("%s: %zu errors, %zu warnings\n", file_path.c_str(), report.errors(),
-                report.warnings());
-    bool playable = true;
-    level_check::ReachResult reach;
-    if (reach_wanted) {
-        if (level_index == level_check::LEVEL_UNKNOWN) {
-            std::fprintf(stderr, "--reach needs the level (--level 0 or --level 1): it starts "
-                                 "from that level's start position\n");
-            return 2;
-        }
-        ProgressLine progress;
-        reach = level_check::search_reach(
-            bytes.data(), bytes.size(), level_index,
-            [&](uint32_t frame, size_t states) { progress.update("reach", frame, states); });
-        progress.clear();
-        playable = print_reach(reach);
-        if (!script_path.empty() && reach.exit_reachable &&
-            !write_script(script_path, reach, level_index)) {
-            std::fprintf(stderr, "cannot write the script %s\n", script_path.c_str());
-            return 2;
-        }
-    }
-    level_check::SnagPlaces snags;
-    if (snags_wanted) {
-        snags = level_check::find_snag_places(bytes.data(), bytes.size());
-        playable = print_snags(snags) && playable;
-    }
-    if (!preview_path.empty() && report.level.body_complete &&
-        !write_preview(report, level_index, reach_wanted ? &reach : nullptr,
-                       snags_wanted ? &snags : nullptr, resources, preview_path)) {
-        return 2;
-    }
-    return report.errors() == 0 && playable ? 0 : 1;
+    return STATUS_UNREADABLE;
 }

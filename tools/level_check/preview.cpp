@@ -171,9 +171,9 @@ void put_chunk(std::vector<uint8_t>* out, const char* type, const std::vector<ui
 
 } // namespace
 
-bool write_png(const std::string& path, const Picture& picture) {
+std::vector<uint8_t> encode_png(const Picture& picture) {
     if (picture.width == 0 || picture.height == 0) {
-        return false;
+        return {};
     }
     std::vector<uint8_t> raw;
     const size_t stride = static_cast<size_t>(picture.width) * 3;
@@ -186,7 +186,7 @@ bool write_png(const std::string& path, const Picture& picture) {
     std::vector<uint8_t> packed(packed_size);
     if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) !=
         Z_OK) {
-        return false;
+        return {};
     }
     packed.resize(packed_size);
 
@@ -199,12 +199,12 @@ bool write_png(const std::string& path, const Picture& picture) {
     put_chunk(&file, "IDAT", packed);
     put_chunk(&file, "IEND", {});
 
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-    return std::fclose(out) == 0 && written;
+    return file;
+}
+
+FileOutcome write_png(const std::string& path, const Picture& picture) {
+    const std::vector<uint8_t> file = encode_png(picture);
+    return file.empty() ? FILE_FAILED : replace_file(path.c_str(), file.data(), file.size());
 }
 
 } // namespace level_check

@@ -48,8 +48,11 @@ struct Mask {
 struct ReachResult {
     // False when the game refuses the file: nothing else is filled in.
     bool loaded = false;
-    // False when the search stopped at its state limit.
+    // False when the search stopped at a limit: which one, and the frame
+    // whose states it no longer followed.
     bool complete = true;
+    std::string limit;
+    uint32_t stopped_at_frame = 0;
     size_t states = 0;
     // Sums up the whole graph the search found: every state's key, how it was
     // first reached and where it stands, and every move between states.
@@ -91,8 +94,14 @@ struct ReachResult {
 // the states found so far.
 using ReachProgress = std::function<void(uint32_t frame, size_t states)>;
 
-// level_index 0 or 1 (the start position). Uses the game's globals (the
-// player, the dog, the exit) and leaves them as the search last set them.
+// The state limit of the search; beyond it the search stops incomplete.
+constexpr size_t REACH_STATE_LIMIT = 40000000;
+// Speeds are merged on this grid by default: states whose speeds round to
+// the same multiple of it count as one.
+constexpr double REACH_SPEED_GRID = 0.2;
+// Every movement constant is a multiple of this.
+constexpr double REACH_SPEED_LATTICE = 0.05;
+
 // How the search tries the held keys: every combination, or (the default,
 // which finds exactly the same) only those that give a new speed, since the
 // held keys change nothing but the speed.
@@ -101,6 +110,9 @@ enum class HeldKeys { EveryCombination, NewSpeedsOnly };
 // default, which finds exactly the same) a free player's frame from its two
 // halves, each kept and shared between the states that agree on what it reads.
 enum class Frames { Whole, InHalves };
+// Which speeds count as one: those on the same multiple of REACH_SPEED_GRID
+// (the default), of REACH_SPEED_LATTICE, or only equal ones, bit for bit.
+enum class SpeedKey { Grid, Lattice, Exact };
 
 struct SearchWay {
     HeldKeys held_keys = HeldKeys::NewSpeedsOnly;
@@ -108,8 +120,18 @@ struct SearchWay {
     // States more frames than this from the start are found but not followed,
     // and the search is then incomplete.
     uint32_t frame_limit = UINT32_MAX;
+    // Threads; 0 for one on each of the machine's cores. The findings are
+    // the same on any number.
+    int jobs = 0;
+    SpeedKey key = SpeedKey::Grid;
+    // The search stops, incomplete, once it holds more states than this or
+    // more resident memory (in bytes; 0 for no limit).
+    size_t state_limit = REACH_STATE_LIMIT;
+    uint64_t memory_limit = 0;
 };
 
+// level_index 0 or 1 (the start position). Uses the game's globals (the
+// player, the dog, the exit) and leaves them as the search last set them.
 ReachResult search_reach(const uint8_t* data, size_t size, uint32_t level_index,
                          const ReachProgress& progress = ReachProgress(),
                          const SearchWay& way = SearchWay());
@@ -126,6 +148,10 @@ struct SnagPlaces {
     uint64_t probes = 0;
     uint64_t refused_open = 0;
     uint64_t through_solid = 0;
+    // False when the sampling stopped at a limit (snags.h) after
+    // lines_sampled lines of corner points.
+    bool complete = true;
+    int32_t lines_sampled = 0;
     std::vector<Region> refused;
     std::vector<Region> through;
     // Every snag's corner point, for the preview.
@@ -134,10 +160,5 @@ struct SnagPlaces {
 };
 SnagPlaces find_snag_places(const uint8_t* data, size_t size);
 
-// The state limit of the search; beyond it the search stops incomplete.
-constexpr size_t REACH_STATE_LIMIT = 40000000;
-// Speeds are merged on this grid: states whose speeds round to the same
-// multiple of it count as one.
-constexpr double REACH_SPEED_GRID = 0.2;
 
 } // namespace level_check

@@ -1,9 +1,9 @@
 // What one frame of the game's tile layer costs: 4800 Draw_Texture calls and
-// a buffer swap, on the window of the current DISPLAY. A benchmark, not a
-// test; run it under scripts/with_own_display.sh. The reference case draws
-// the same quads with a modelview change around each, which makes the
+// a buffer swap, on the window of the current DISPLAY; run it from the
+// repository root under scripts/with_own_display.sh. The reference case
+// draws the same quads with a modelview change around each, which makes the
 // renderer flush between quads.
-#include "gl_test_window.h"
+#include "frame_window.h"
 #include "graphic_functions.h"
 #include "graphic_functions_game.h"
 #include "room.h"
@@ -18,6 +18,15 @@ namespace {
 
 TileColumn tiles[TILE_COLUMNS];
 uint32_t tileset = 0;
+
+// A code for every cell that differs from its neighbours'.
+void fill_tiles() {
+    for (uint32_t column = 0; column < TILE_COLUMNS; ++column) {
+        for (uint32_t row = 0; row < TILE_ROWS; ++row) {
+            tiles[column][row] = static_cast<uint8_t>((column * 7 + row * 3) % 64);
+        }
+    }
+}
 
 void tile_layer_frame(benchmark::State& state) {
     int16_t camera_x = 0;
@@ -76,16 +85,17 @@ BENCHMARK(swap_only)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (!open_test_window()) {
-        std::fprintf(stderr, "no OpenGL window: run under scripts/with_own_display.sh\n");
+    if (!bench::open_frame_window()) {
+        std::fprintf(stderr, "run under scripts/with_own_display.sh\n");
         return 1;
     }
-    const TempDir dir;
     tileset = LoadTexture("resources/cave_tiles.tga");
     if (tileset == 0) {
-        tileset = load_test_tileset(dir, 0);
+        std::fprintf(stderr,
+                     "cannot read resources/cave_tiles.tga: run from the repository root\n");
+        return 1;
     }
-    fill_test_tiles(tiles);
+    fill_tiles();
     std::fprintf(stderr, "renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,0 +1,1045 @@
+#include "player_search.h"
+
+#include "frame_halves.h"
+#include "memory_use.h"
+
+#include "game_loop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace level_check {
+
+const PressText PRESS_TEXT[10] = {
+    {"", false},  {"w", true},  {"w", false},  {"a", false}, {"d", false},
+    {"s", false}, {"aw", true}, {"aw", false}, {"dw", true}, {"dw", false},
+};
+
+namespace {
+
+constexpr uint8_t PRESS_NONE = 0;
+constexpr uint8_t PRESS_W_HIGH = 1;
+constexpr uint8_t PRESS_W_LOW = 2;
+constexpr uint8_t PRESS_A = 3;
+constexpr uint8_t PRESS_D = 4;
+constexpr uint8_t PRESS_S = 5;
+constexpr uint8_t PRESS_A_W_HIGH = 6;
+constexpr uint8_t PRESS_D_W_HIGH = 8;
+constexpr int HELD_CHOICES = 4;
+// The most moves out of one state: every held choice, then each of its presses.
+constexpr int MOST_MOVES = HELD_CHOICES * 9;
+
+uint8_t input_code(int held, uint8_t press) {
+    return static_cast<uint8_t>(held | press << 2);
+}
+
+constexpr StateId NO_ENTRY = UINT32_MAX;
+// Entries are numbered below this, so that every state's number fits 32 bits.
+constexpr size_t MOST_ENTRIES = size_t{1} << (32 - SPEED_BITS);
+
+uint64_t hash_of(const EntryKey& key) {
+    uint64_t h = 0x632BE59BD9B4E019ull;
+    for (uint64_t word : key.words) {
+        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 31);
+}
+
+// Speeds merged on a grid keep their multiple of it; exact speeds their bits.
+// The grid's offset puts speeds -32..31 grid steps apart into one entry.
+uint64_t speed_word(double speed, SpeedKey key) {
+    if (key == SpeedKey::Exact) {
+        uint64_t bits;
+        std::memcpy(&bits, &speed, sizeof bits);
+        return bits;
+    }
+    const double step = key == SpeedKey::Lattice ? REACH_SPEED_LATTICE : REACH_SPEED_GRID;
+    return static_cast<uint64_t>(std::llround(speed / step) + (int64_t{1} << 40) + 32);
+}
+
+uint64_t packed_rows(const Player& player) {
+    uint64_t packed = 0;
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
+        packed |= static_cast<uint64_t>(static_cast<uint16_t>(player.get_my_triangle(corner)))
+                  << (16 * corner);
+    }
+    return packed;
+}
+
+// Open addressing over entry numbers, in as many parts as the search has
+// threads: while states are merged each thread owns the entries of one part.
+class EntryIndex {
+  public:
+    void reset(int part_count) {
+        parts.assign(static_cast<size_t>(part_count), {});
+        counts.assign(static_cast<size_t>(part_count), 0);
+    }
+    int part_of(uint64_t h) const { return static_cast<int>((h >> 7) % parts.size()); }
+    StateId find(const PlayerGraph& graph, const EntryKey& key, uint64_t h) const {
+        const std::vector<uint64_t>& slots = parts[static_cast<size_t>(part_of(h))];
+        if (slots.empty()) {
+            return NO_ENTRY;
+        }
+        const uint64_t mark = h >> 32;
+        for (size_t slot = h & (slots.size() - 1);; slot = (slot + 1) & (slots.size() - 1)) {
+            const uint64_t held = slots[slot];
+            if (held == 0) {
+                return NO_ENTRY;
+            }
+            if (held >> 32 == mark && graph.entry_keys[(held & 0xFFFFFFFF) - 1] == key) {
+                return static_cast<StateId>((held & 0xFFFFFFFF) - 1);
+            }
+        }
+    }
+    // Only the part's owner calls this, and nobody finds meanwhile.
+    void insert(const PlayerGraph& graph, StateId entry, uint64_t h) {
+        const size_t part = static_cast<size_t>(part_of(h));
+        std::vector<uint64_t>& slots = parts[part];
+        if ((counts[part] + 1) * 2 > slots.size()) {
+            std::vector<uint64_t> grown(slots.empty() ? 1024 : slots.size() * 2, 0);
+            for (uint64_t held : slots) {
+                if (held != 0) {
+                    place(grown, hash_of(graph.entry_keys[(held & 0xFFFFFFFF) - 1]), held);
+                }
+            }
+            slots.swap(grown);
+        }
+        place(slots, h, (h >> 32) << 32 | (static_cast<uint64_t>(entry) + 1));
+        ++counts[part];
+    }
+    size_t bytes() const {
+        size_t total = 0;
+        for (const auto& slots : parts) {
+            total += slots.size() * sizeof(uint64_t);
+        }
+        return total;
+    }
+
+  private:
+    static void place(std::vector<uint64_t>& slots, uint64_t h, uint64_t held) {
+        size_t slot = h & (slots.size() - 1);
+        while (slots[slot] != 0) {
+            slot = (slot + 1) & (slots.size() - 1);
+        }
+        slots[slot] = held;
+    }
+    std::vector<std::vector<uint64_t>> parts;
+    std::vector<size_t> counts;
+};
+
+// Threads that run one job on every thread and wait for all of them.
+class Crew {
+  public:
+    explicit Crew(int count) : size(count) {
+        for (int index = 1; index < count; ++index) {
+            threads.emplace_back([this, index] { serve(index); });
+        }
+    }
+    ~Crew() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+            ++round;
+        }
+        wake.notify_all();
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+    int count() const { return size; }
+    // job(thread) on every thread, this one as thread 0. What a job throws
+    // (running out of memory, say) is thrown here once all have ended.
+    void run(const std::function<void(int)>& job) {
+        if (size == 1) {
+            job(0);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            current = &job;
+            busy = size - 1;
+            ++round;
+        }
+        wake.notify_all();
+        std::exception_ptr own;
+        try {
+            job(0);
+        } catch (...) {
+            own = std::current_exception();
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [this] { return busy == 0; });
+        if (own == nullptr) {
+            own = failure;
+        }
+        failure = nullptr;
+        if (own != nullptr) {
+            std::rethrow_exception(own);
+        }
+    }
+
+  private:
+    void serve(int index) {
+        uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(int)>* job;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&] { return round != seen; });
+                seen = round;
+                if (stopping) {
+                    return;
+                }
+                job = current;
+            }
+            std::exception_ptr thrown;
+            try {
+                (*job)(index);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (thrown != nullptr && failure == nullptr) {
+                    failure = thrown;
+                }
+                --busy;
+            }
+            done.notify_one();
+        }
+    }
+    int size;
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    const std::function<void(int)>* current = nullptr;
+    int busy = 0;
+    std::exception_ptr failure;
+    uint64_t round = 0;
+    bool stopping = false;
+};
+
+// A move out of a state to one not yet known when it was found: the index
+// of the candidate in its chunk, marked by the top bit.
+constexpr uint64_t TO_CANDIDATE = uint64_t{1} << 63;
+
+struct Candidate {
+    EntryKey key;
+    uint64_t hash;
+    uint8_t bit;
+    uint8_t how_goal;
+    // After the merge: the state it is.
+    StateId state;
+    // While merging: its entry among those new in this frame, or NO_ENTRY.
+    uint32_t pending;
+    bool first;
+    Player player;
+};
+
+// What one run of states of the frame yields, in their order.
+struct ChunkOut {
+    std::vector<Candidate> candidates;
+    // The candidates of each part of the entry index, in order.
+    std::vector<std::vector<uint32_t>> by_part;
+    std::vector<uint64_t> moves;
+    std::vector<uint8_t> move_counts;
+};
+
+// The order in which a frame's new states are listed and followed: by
+// position (y, then x), then by number.
+uint64_t listing_word(const Candidate& candidate) {
+    return (candidate.key.words[0] & 0xFFFFFFFF) << 32 | candidate.state;
+}
+
+constexpr size_t CHUNK_STATES = 64;
+// The frame halves all threads keep together.
+constexpr size_t KEPT_HALVES_BYTES = size_t{192} << 20;
+
+// The key-state arrays the frames are run with: the held run keys, with or
+// without W, as SDL's array holds them.
+struct KeyStates {
+    uint8_t keys[HELD_CHOICES][2][SDLK_LAST] = {};
+    KeyStates() {
+        for (int held = 0; held < HELD_CHOICES; ++held) {
+            for (int w = 0; w < 2; ++w) {
+                keys[held][w][SDLK_a] = (held & 1) != 0;
+                keys[held][w][SDLK_d] = (held & 2) != 0;
+                keys[held][w][SDLK_w] = w != 0;
+            }
+        }
+    }
+};
+const KeyStates KEY_STATES;
+
+SDLKey press_code(char key) {
+    switch (key) {
+    case 'a':
+        return SDLK_a;
+    case 'd':
+        return SDLK_d;
+    case 's':
+        return SDLK_s;
+    default:
+        return SDLK_w;
+    }
+}
+
+// The presses worth trying after a frame's move: W jumps only from the
+// ground, the release keys only work on a ledge.
+int presses_for(const Player& moved, bool standing, uint8_t* out) {
+    int count = 0;
+    const bool right = moved.get_hanging_r();
+    const bool left = moved.get_hanging_l();
+    if (!right && !left) {
+        if (standing) {
+            out[count++] = PRESS_W_HIGH;
+            out[count++] = PRESS_W_LOW;
+        }
+        return count;
+    }
+    out[count++] = PRESS_W_HIGH;
+    out[count++] = PRESS_S;
+    if (right) {
+        out[count++] = PRESS_A;
+        out[count++] = PRESS_A_W_HIGH;
+        out[count++] = PRESS_A_W_HIGH + 1;
+    }
+    if (left) {
+        out[count++] = PRESS_D;
+        out[count++] = PRESS_D_W_HIGH;
+        out[count++] = PRESS_D_W_HIGH + 1;
+    }
+    return count;
+}
+
+bool hanging(const Player& player) {
+    return player.get_hanging_l() || player.get_hanging_r();
+}
+
+// One thread's share of the work, with the frame halves it keeps.
+struct Worker {
+    const Triangle* terrain;
+    uint32_t triangle_count;
+    const GoToRoom* exit;
+    const SearchWay* way;
+    const PlayerGraph* graph;
+    const EntryIndex* index;
+    FrameHalves* halves = nullptr;
+    size_t threads = 1;
+
+    // The frame of one state under one held choice: the game's move and
+    // animation, and whether the player then stands.
+    struct Frame {
+        int state;
+        int held;
+        bool done;
+        bool standing;
+        uint64_t left;
+    };
+    static constexpr int GROUP = 8;
+    static constexpr int GROUP_FRAMES = GROUP * HELD_CHOICES;
+    static_assert(GROUP_FRAMES <= FrameHalves::MOST_FRAMES, "a group's frames fit one call");
+    Frame frames[GROUP_FRAMES];
+    Player moved[GROUP_FRAMES];
+
+    // The moves of the state being expanded, to keep each once.
+    EntryKey move_keys[MOST_MOVES];
+    int move_bits[MOST_MOVES];
+    int move_count = 0;
+
+    uint8_t goal_of(const Player& player) const {
+        if (exit->get_destroyed()) {
+            return 0;
+        }
+        const int32_t level = exit->level_for(player.get_x(), player.get_y(), player.get_hspeed());
+        return level == EXIT_STAY ? 0 : static_cast<uint8_t>(level + 1);
+    }
+
+    void add(const Player& player, int how, ChunkOut* out) {
+        int bit;
+        const EntryKey key = entry_key_of(player, way->key, &bit);
+        for (int i = 0; i < move_count; ++i) {
+            if (move_bits[i] == bit && move_keys[i] == key) {
+                return;
+            }
+        }
+        move_keys[move_count] = key;
+        move_bits[move_count++] = bit;
+        const uint64_t h = hash_of(key);
+        const StateId entry = index->find(*graph, key, h);
+        if (entry != NO_ENTRY && (graph->entry_masks[entry] >> bit & 1) != 0) {
+            out->moves.push_back(entry << SPEED_BITS | static_cast<StateId>(bit));
+            return;
+        }
+        if (how < 0) {
+            how = hanging(player) ? HOW_HANGING
+                  : player.on_ground(terrain) ? HOW_STANDING
+                                              : HOW_AIR;
+        }
+        out->by_part[static_cast<size_t>(index->part_of(h))].push_back(
+            static_cast<uint32_t>(out->candidates.size()));
+        out->moves.push_back(TO_CANDIDATE | out->candidates.size());
+        out->candidates.push_back({key, h, static_cast<uint8_t>(bit),
+                                   static_cast<uint8_t>(how | goal_of(player) << 2), 0, NO_ENTRY,
+                                   false, player});
+    }
+
+    void expand_group(const Player* from, const uint8_t* how_goal, int count, ChunkOut* out) {
+        int frame_count = 0;
+        int frames_start[GROUP + 1];
+        for (int s = 0; s < count; ++s) {
+            frames_start[s] = frame_count;
+            if (how_goal[s] >> 2 != 0) {
+                // The room changes: nothing follows in this room.
+                continue;
+            }
+            // The held keys only ever set the speed, and not at all while
+            // hanging: keys that give the same speed give the same frame.
+            double speeds[HELD_CHOICES];
+            for (int held = 0; held < HELD_CHOICES; ++held) {
+                speeds[held] = hanging(from[s])
+                                   ? from[s].get_hspeed()
+                                   : steer(from[s].get_hspeed(), held & 2, held & 1,
+                                           PLAYER_ACCELERATION, PLAYER_FRICTION, PLAYER_MAX_SPEED);
+                if (way->held_keys == HeldKeys::EveryCombination ||
+                    std::find(speeds, speeds + held, speeds[held]) == speeds + held) {
+                    frames[frame_count++] = {s, held, false, false, 0};
+                }
+            }
+        }
+        frames_start[count] = frame_count;
+
+        if (halves != nullptr) {
+            const Player* free_from[GROUP_FRAMES];
+            const uint8_t* keys[GROUP_FRAMES];
+            Player* free_moved[GROUP_FRAMES];
+            int free_frame[GROUP_FRAMES];
+            int free_count = 0;
+            for (int f = 0; f < frame_count; ++f) {
+                if (from[frames[f].state].moves_freely()) {
+                    free_from[free_count] = &from[frames[f].state];
+                    keys[free_count] = KEY_STATES.keys[frames[f].held][0];
+                    free_moved[free_count] = &moved[f];
+                    free_frame[free_count++] = f;
+                }
+            }
+            bool standing[GROUP_FRAMES];
+            uint64_t left[GROUP_FRAMES];
+            bool done[GROUP_FRAMES];
+            halves->frames(free_from, keys, free_count, terrain, free_moved, standing, left, done);
+            for (int i = 0; i < free_count; ++i) {
+                Frame& frame = frames[free_frame[i]];
+                frame.done = done[i];
+                frame.standing = standing[i];
+                frame.left = left[i];
+            }
+        }
+        for (int f = 0; f < frame_count; ++f) {
+            Frame& frame = frames[f];
+            if (!frame.done) {
+                moved[f] = from[frame.state];
+                moved[f].move(KEY_STATES.keys[frame.held][0], terrain, triangle_count);
+                moved[f].animate();
+                frame.standing = !hanging(moved[f]) && moved[f].on_ground(terrain);
+                frame.left = moved[f].budget_left();
+            }
+        }
+        for (int s = 0; s < count; ++s) {
+            move_count = 0;
+            const size_t moves_before = out->moves.size();
+            for (int f = frames_start[s]; f < frames_start[s + 1]; ++f) {
+                const Frame& frame = frames[f];
+                moved[f].leave_budget(frame.left);
+                add(moved[f],
+                    hanging(moved[f]) ? HOW_HANGING
+                    : frame.standing  ? HOW_STANDING
+                                      : HOW_AIR,
+                    out);
+                uint8_t presses[8];
+                const int press_count = presses_for(moved[f], frame.standing, presses);
+                for (int p = 0; p < press_count; ++p) {
+                    Player pressed = moved[f];
+                    const PressText& text = PRESS_TEXT[presses[p]];
+                    for (const char* key = text.keys; *key != '\0'; ++key) {
+                        press_key(pressed, terrain, KEY_STATES.keys[frame.held][text.w_held],
+                                  press_code(*key));
+                    }
+                    add(pressed, -1, out);
+                }
+            }
+            out->move_counts.push_back(static_cast<uint8_t>(out->moves.size() - moves_before));
+        }
+    }
+
+    void expand(const Player* from, const uint8_t* how_goal, size_t count, ChunkOut* out) {
+        out->candidates.clear();
+        out->moves.clear();
+        out->move_counts.clear();
+        out->by_part.resize(threads);
+        for (std::vector<uint32_t>& part : out->by_part) {
+            part.clear();
+        }
+        for (size_t i = 0; i < count; i += GROUP) {
+            expand_group(from + i, how_goal + i,
+                         static_cast<int>(std::min<size_t>(GROUP, count - i)), out);
+        }
+    }
+};
+
+// An entry first met in this frame, kept by the part that owns it.
+struct PendingEntry {
+    EntryKey key;
+    uint64_t hash;
+    uint64_t mask;
+};
+
+struct PartMerge {
+    std::vector<PendingEntry> pending;
+    // Open addressing over `pending`, cleared each frame.
+    std::vector<uint32_t> slots;
+    // (chunk, candidate) of each state new in this frame.
+    std::vector<std::pair<uint32_t, uint32_t>> fresh;
+
+    uint32_t pending_of(const EntryKey& key, uint64_t h) {
+        if ((pending.size() + 1) * 2 > slots.size()) {
+            slots.assign(std::max<size_t>(1024, slots.size() * 2), 0);
+            for (uint32_t i = 0; i < pending.size(); ++i) {
+                place(pending[i].hash, i);
+            }
+        }
+        for (size_t slot = h & (slots.size() - 1);; slot = (slot + 1) & (slots.size() - 1)) {
+            if (slots[slot] == 0) {
+                slots[slot] = static_cast<uint32_t>(pending.size()) + 1;
+                pending.push_back({key, h, 0});
+                return static_cast<uint32_t>(pending.size() - 1);
+            }
+            if (pending[slots[slot] - 1].key == key) {
+                return slots[slot] - 1;
+            }
+        }
+    }
+    void place(uint64_t h, uint32_t i) {
+        size_t slot = h & (slots.size() - 1);
+        while (slots[slot] != 0) {
+            slot = (slot + 1) & (slots.size() - 1);
+        }
+        slots[slot] = i + 1;
+    }
+    void clear() {
+        pending.clear();
+        std::fill(slots.begin(), slots.end(), 0);
+        fresh.clear();
+    }
+};
+
+int thread_count(const SearchWay& way) {
+    if (way.jobs > 0) {
+        return way.jobs;
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+} // namespace
+
+EntryKey entry_key_of(const Player& player, SpeedKey key, int* bit) {
+    // The player's future depends on its position, speeds, hanging flags,
+    // the corner rows its walks start from, and, while the hang sprite
+    // shows, the pull-up animation (its frame and whether it runs), which
+    // decides when the climb-off fires. Facing only changes the drawing; the
+    // other sprites' frames are reset or set before anything reads them.
+    const bool hang_sprite = player.get_sprite_index() == SPRITE_HANG;
+    const uint64_t tenths =
+        hang_sprite ? static_cast<uint64_t>(std::lround(player.get_image_position() * 10)) : 0;
+    const uint64_t flags = static_cast<uint64_t>(player.get_hanging_l()) |
+                           static_cast<uint64_t>(player.get_hanging_r()) << 1 |
+                           static_cast<uint64_t>(hang_sprite) << 2 |
+                           static_cast<uint64_t>(hang_sprite && player.get_animated()) << 3;
+    const uint64_t across = speed_word(player.get_hspeed(), key);
+    *bit = static_cast<int>(across & ((1u << SPEED_BITS) - 1));
+    return {{static_cast<uint64_t>(static_cast<uint16_t>(player.get_x())) |
+                 static_cast<uint64_t>(static_cast<uint16_t>(player.get_y())) << 16 |
+                 flags << 32 | (tenths & 0xFFF) << 36,
+             packed_rows(player), speed_word(player.get_vspeed(), key), across >> SPEED_BITS}};
+}
+
+int32_t PlayerGraph::x(size_t state) const {
+    return static_cast<int16_t>(entry_keys[id[state] >> SPEED_BITS].words[0] & 0xFFFF);
+}
+
+int32_t PlayerGraph::y(size_t state) const {
+    return static_cast<int16_t>((entry_keys[id[state] >> SPEED_BITS].words[0] >> 16) & 0xFFFF);
+}
+
+uint32_t PlayerGraph::frame_of(size_t state) const {
+    return static_cast<uint32_t>(
+        std::upper_bound(frame_start.begin(), frame_start.end(), state) - frame_start.begin() - 1);
+}
+
+PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t triangle_count,
+                                         const GoToRoom& exit, const std::vector<Player>& starts,
+                                         const SearchWay& way, const ReachProgress& progress,
+                                         PlayerGraph* graph) {
+    PlayerSearchOutcome outcome;
+    Crew crew(thread_count(way));
+    const int threads = crew.count();
+    EntryIndex index;
+    index.reset(threads);
+
+    std::vector<FrameHalves> halves;
+    if (way.frames == Frames::InHalves) {
+        halves.reserve(static_cast<size_t>(threads));
+        for (int t = 0; t < threads; ++t) {
+            halves.emplace_back(KEPT_HALVES_BYTES / static_cast<size_t>(threads));
+        }
+    }
+    std::vector<Worker> workers(static_cast<size_t>(threads));
+    for (int t = 0; t < threads; ++t) {
+        Worker& worker = workers[static_cast<size_t>(t)];
+        worker.terrain = terrain;
+        worker.triangle_count = triangle_count;
+        worker.exit = &exit;
+        worker.way = &way;
+        worker.graph = graph;
+        worker.index = &index;
+        worker.halves = halves.empty() ? nullptr : &halves[static_cast<size_t>(t)];
+        worker.threads = static_cast<size_t>(threads);
+    }
+
+    // Frame 0: the starts, as if one state before them led to each.
+    std::vector<ChunkOut> chunks(1);
+    {
+        Worker& worker = workers[0];
+        chunks[0].by_part.resize(static_cast<size_t>(threads));
+        for (const Player& start : starts) {
+            worker.move_count = 0;
+            worker.add(start, -1, &chunks[0]);
+        }
+    }
+    std::vector<PartMerge> parts(static_cast<size_t>(threads));
+    std::vector<Player> current;
+    std::vector<uint8_t> current_how_goal;
+    std::vector<Player> next;
+    std::vector<uint8_t> next_how_goal;
+    size_t chunk_count = 1;
+    bool first_frame = true;
+    graph->frame_start.push_back(0);
+
+    for (uint32_t frame = 0;; ++frame) {
+        // Merge what the last frame found: the candidates of each part are
+        // looked up, and the new entries numbered by their keys.
+        crew.run([&](int t) {
+            PartMerge& part = parts[static_cast<size_t>(t)];
+            part.clear();
+            for (uint32_t c = 0; c < chunk_count; ++c) {
+                std::vector<Candidate>& candidates = chunks[c].candidates;
+                for (uint32_t i : chunks[c].by_part[static_cast<size_t>(t)]) {
+                    Candidate& candidate = candidates[i];
+                    const uint64_t bit = uint64_t{1} << candidate.bit;
+                    const StateId entry = index.find(*graph, candidate.key, candidate.hash);
+                    uint64_t* mask;
+                    if (entry != NO_ENTRY) {
+                        candidate.state = entry << SPEED_BITS | candidate.bit;
+                        candidate.pending = NO_ENTRY;
+                        mask = &graph->entry_masks[entry];
+                    } else {
+                        candidate.pending = part.pending_of(candidate.key, candidate.hash);
+                        mask = &part.pending[candidate.pending].mask;
+                    }
+                    candidate.first = (*mask & bit) == 0;
+                    *mask |= bit;
+                    if (candidate.first) {
+                        part.fresh.emplace_back(c, i);
+                    }
+                }
+            }
+        });
+        std::vector<std::pair<const PendingEntry*, int>> new_entries;
+        for (int t = 0; t < threads; ++t) {
+            for (const PendingEntry& entry : parts[static_cast<size_t>(t)].pending) {
+                new_entries.emplace_back(&entry, t);
+            }
+        }
+        std::sort(new_entries.begin(), new_entries.end(),
+                  [](const auto& a, const auto& b) { return a.first->key < b.first->key; });
+        const size_t first_new_entry = graph->entry_keys.size();
+        if (first_new_entry + new_entries.size() > MOST_ENTRIES) {
+            outcome.complete = false;
+            outcome.limit = "the most entries its numbers hold";
+            outcome.stopped_at_frame = frame;
+            break;
+        }
+        for (const auto& entry : new_entries) {
+            graph->entry_keys.push_back(entry.first->key);
+            graph->entry_masks.push_back(entry.first->mask);
+        }
+        // Each part's pending entries in order of their new numbers.
+        std::vector<std::vector<StateId>> numbers(static_cast<size_t>(threads));
+        for (int t = 0; t < threads; ++t) {
+            numbers[static_cast<size_t>(t)].resize(parts[static_cast<size_t>(t)].pending.size());
+        }
+        for (size_t n = 0; n < new_entries.size(); ++n) {
+            const PartMerge& part = parts[static_cast<size_t>(new_entries[n].second)];
+            numbers[static_cast<size_t>(new_entries[n].second)]
+                   [static_cast<size_t>(new_entries[n].first - part.pending.data())] =
+                       static_cast<StateId>(first_new_entry + n);
+        }
+        crew.run([&](int t) {
+            PartMerge& part = parts[static_cast<size_t>(t)];
+            const std::vector<StateId>& number = numbers[static_cast<size_t>(t)];
+            for (size_t p = 0; p < part.pending.size(); ++p) {
+                index.insert(*graph, number[p], part.pending[p].hash);
+            }
+            for (uint32_t c = 0; c < chunk_count; ++c) {
+                for (uint32_t i : chunks[c].by_part[static_cast<size_t>(t)]) {
+                    Candidate& candidate = chunks[c].candidates[i];
+                    if (candidate.pending != NO_ENTRY) {
+                        candidate.state = number[candidate.pending] << SPEED_BITS | candidate.bit;
+                    }
+                }
+            }
+        });
+        // The moves of the frame's states, now that every state has its number.
+        if (!first_frame) {
+            // Where each chunk's moves and states begin, then each thread
+            // writes its chunks' own.
+            std::vector<size_t> move_at(chunk_count + 1, graph->moves.size());
+            std::vector<size_t> state_at(chunk_count + 1, graph->move_start.size());
+            for (uint32_t c = 0; c < chunk_count; ++c) {
+                move_at[c + 1] = move_at[c] + chunks[c].moves.size();
+                state_at[c + 1] = state_at[c] + chunks[c].move_counts.size();
+            }
+            graph->moves.resize(move_at[chunk_count]);
+            graph->move_start.resize(state_at[chunk_count]);
+            crew.run([&](int t) {
+                const size_t from = chunk_count * static_cast<size_t>(t) / static_cast<size_t>(threads);
+                const size_t to =
+                    chunk_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+                for (size_t c = from; c < to; ++c) {
+                    const ChunkOut& chunk = chunks[c];
+                    size_t m = 0;
+                    size_t state = state_at[c];
+                    for (uint8_t move_count : chunk.move_counts) {
+                        for (uint8_t i = 0; i < move_count; ++i, ++m) {
+                            const uint64_t move = chunk.moves[m];
+                            graph->moves[move_at[c] + m] =
+                                (move & TO_CANDIDATE) != 0
+                                    ? chunk.candidates[move & ~TO_CANDIDATE].state
+                                    : static_cast<StateId>(move);
+                        }
+                        graph->move_start[state++] = static_cast<uint32_t>(move_at[c] + m);
+                    }
+                }
+            });
+            graph->expanded = graph->move_start.size() - 1;
+        }
+        // The states new in this frame, by place, become the next frame's.
+        std::vector<std::pair<uint64_t, const Candidate*>> order;
+        for (const PartMerge& part : parts) {
+            for (const auto& at : part.fresh) {
+                const Candidate& candidate = chunks[at.first].candidates[at.second];
+                order.emplace_back(listing_word(candidate), &candidate);
+            }
+        }
+        std::sort(order.begin(), order.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        next.clear();
+        next_how_goal.clear();
+        for (const auto& state : order) {
+            graph->id.push_back(state.second->state);
+            graph->how_goal.push_back(state.second->how_goal);
+            next.push_back(state.second->player);
+            next_how_goal.push_back(state.second->how_goal);
+        }
+        if (first_frame) {
+            graph->starts = next;
+            graph->move_start.push_back(0);
+            first_frame = false;
+        }
+        graph->frame_start.push_back(graph->id.size());
+        if (progress) {
+            progress(frame, graph->id.size());
+        }
+        current.swap(next);
+        current_how_goal.swap(next_how_goal);
+        if (current.empty()) {
+            break;
+        }
+        if (frame >= way.frame_limit) {
+            outcome.complete = false;
+            outcome.limit = "the frame limit of " + std::to_string(way.frame_limit);
+            outcome.stopped_at_frame = frame;
+            break;
+        }
+        if (graph->id.size() > way.state_limit) {
+            outcome.complete = false;
+            outcome.limit = "the state limit of " + std::to_string(way.state_limit);
+            outcome.stopped_at_frame = frame;
+            break;
+        }
+        if (way.memory_limit != 0 && memory_in_use() > way.memory_limit) {
+            outcome.complete = false;
+            outcome.limit =
+                "the memory limit of " + std::to_string(way.memory_limit >> 20) + " MB";
+            outcome.stopped_at_frame = frame;
+            break;
+        }
+
+        // Expand the frame's states: runs of them handed out in turn.
+        chunk_count = (current.size() + CHUNK_STATES - 1) / CHUNK_STATES;
+        if (chunks.size() < chunk_count) {
+            chunks.resize(chunk_count);
+        }
+        // Each thread takes a run of neighbouring places, so that the halves
+        // it keeps serve it again in the frames that follow.
+        crew.run([&](int t) {
+            Worker& worker = workers[static_cast<size_t>(t)];
+            const size_t from = chunk_count * static_cast<size_t>(t) / static_cast<size_t>(threads);
+            const size_t to = chunk_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+            for (size_t c = from; c < to; ++c) {
+                const size_t first = c * CHUNK_STATES;
+                worker.expand(&current[first], &current_how_goal[first],
+                              std::min(CHUNK_STATES, current.size() - first), &chunks[c]);
+            }
+        });
+    }
+    // States listed but never followed have no moves.
+    while (graph->move_start.size() <= graph->id.size()) {
+        graph->move_start.push_back(static_cast<uint32_t>(graph->moves.size()));
+    }
+    for (const FrameHalves& kept : halves) {
+        outcome.halves += kept.across_count() + kept.down_count();
+        outcome.whole_for_budget += kept.too_long_count();
+    }
+
+    // Moves point at list positions: each state's number to its position,
+    // through its rank among all numbers.
+    const size_t entries = graph->entry_keys.size();
+    std::vector<uint32_t> rank_base(entries + 1, 0);
+    for (size_t e = 0; e < entries; ++e) {
+        rank_base[e + 1] = rank_base[e] + static_cast<uint32_t>(__builtin_popcountll(graph->entry_masks[e]));
+    }
+    auto rank_of = [&](StateId state) {
+        const StateId entry = state >> SPEED_BITS;
+        const uint64_t below = (uint64_t{1} << (state & ((1u << SPEED_BITS) - 1))) - 1;
+        return rank_base[entry] + static_cast<uint32_t>(__builtin_popcountll(graph->entry_masks[entry] & below));
+    };
+    {
+        std::vector<uint32_t> position_of(graph->id.size());
+        for (size_t s = 0; s < graph->id.size(); ++s) {
+            position_of[rank_of(graph->id[s])] = static_cast<uint32_t>(s);
+        }
+        const size_t move_count = graph->moves.size();
+        crew.run([&](int t) {
+            const size_t from = move_count * static_cast<size_t>(t) / static_cast<size_t>(threads);
+            const size_t to = move_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+            for (size_t m = from; m < to; ++m) {
+                graph->moves[m] = position_of[rank_of(graph->moves[m])];
+            }
+        });
+    }
+    return outcome;
+}
+
+uint64_t digest_of(const PlayerGraph& graph) {
+    uint64_t digest = 0xCBF29CE484222325ull;
+    auto mix = [&digest](uint64_t word) {
+        digest = (digest ^ word) * 0x100000001B3ull;
+        digest ^= digest >> 31;
+    };
+    for (size_t start : graph.frame_start) {
+        mix(start);
+    }
+    for (size_t state = 0; state < graph.states(); ++state) {
+        const EntryKey& key = graph.entry_keys[graph.id[state] >> SPEED_BITS];
+        for (uint64_t word : key.words) {
+            mix(word);
+        }
+        mix(static_cast<uint64_t>(graph.id[state] & ((1u << SPEED_BITS) - 1)) << 8 |
+            graph.how_goal[state]);
+        for (uint32_t m = graph.move_start[state]; m < graph.move_start[state + 1]; ++m) {
+            mix(graph.moves[m]);
+        }
+        mix(UINT64_MAX);
+    }
+    return digest;
+}
+
+std::vector<uint8_t> reaching_goal(const PlayerGraph& graph) {
+    // Strongly connected components, one word per state (Pearce's way): a
+    // component is finished only after every one it reaches, so whether it
+    // reaches a goal is known when it is finished.
+    const size_t count = graph.states();
+    std::vector<uint8_t> good(count, 0);
+    if (count == 0) {
+        return good;
+    }
+    std::vector<uint32_t> rindex(count, 0);
+    std::vector<uint8_t> component_good;
+    component_good.resize(count, 0);
+    uint32_t next_index = 1;
+    uint32_t component = static_cast<uint32_t>(count - 1);
+    struct Visit {
+        uint32_t state;
+        uint32_t move;
+        bool root;
+    };
+    std::vector<Visit> visits;
+    std::vector<uint32_t> waiting;
+    std::vector<uint32_t> members;
+    // A state's successors are looked at one after another: read their
+    // marks, and where their moves begin, while the first is looked at.
+    auto prefetch_successors = [&](uint32_t state) {
+        for (uint32_t m = graph.move_start[state]; m < graph.move_start[state + 1]; ++m) {
+            __builtin_prefetch(&rindex[graph.moves[m]]);
+            __builtin_prefetch(&graph.move_start[graph.moves[m]]);
+        }
+    };
+    auto finishes = [&](uint32_t state) {
+        return state >= graph.expanded || graph.goal(state) != 0;
+    };
+    for (uint32_t start = 0; start < count; ++start) {
+        if (rindex[start] != 0) {
+            continue;
+        }
+        rindex[start] = next_index++;
+        visits.push_back({start, graph.move_start[start], true});
+        prefetch_successors(start);
+        while (!visits.empty()) {
+            Visit& visit = visits.back();
+            const uint32_t v = visit.state;
+            if (visit.move < graph.move_start[v + 1]) {
+                const uint32_t w = graph.moves[visit.move];
+                if (rindex[w] == 0) {
+                    rindex[w] = next_index++;
+                    visits.push_back({w, graph.move_start[w], true});
+                    prefetch_successors(w);
+                    continue;
+                }
+                if (rindex[w] < rindex[v]) {
+                    rindex[v] = rindex[w];
+                    visit.root = false;
+                }
+                ++visit.move;
+                continue;
+            }
+            const bool root = visit.root;
+            visits.pop_back();
+            if (root) {
+                members.clear();
+                members.push_back(v);
+                --next_index;
+                while (!waiting.empty() && rindex[v] <= rindex[waiting.back()]) {
+                    members.push_back(waiting.back());
+                    waiting.pop_back();
+                    --next_index;
+                }
+                for (uint32_t member : members) {
+                    rindex[member] = component;
+                }
+                bool reaches = false;
+                for (uint32_t member : members) {
+                    reaches = reaches || finishes(member);
+                    for (uint32_t m = graph.move_start[member];
+                         !reaches && m < graph.move_start[member + 1]; ++m) {
+                        const uint32_t to = rindex[graph.moves[m]];
+                        reaches = to != component && component_good[to] != 0;
+                    }
+                }
+                component_good[component] = reaches;
+                for (uint32_t member : members) {
+                    good[member] = reaches;
+                }
+                --component;
+            } else {
+                waiting.push_back(v);
+            }
+            if (!visits.empty()) {
+                Visit& parent = visits.back();
+                if (rindex[v] < rindex[parent.state]) {
+                    rindex[parent.state] = rindex[v];
+                    parent.root = false;
+                }
+                ++parent.move;
+            }
+        }
+    }
+    return good;
+}
+
+FoundRoute route_to(const PlayerGraph& graph, size_t goal, const Triangle* terrain,
+                    uint32_t triangle_count, const GoToRoom& exit, const SearchWay& way) {
+    // Back from the goal: in each frame before its own, the first state with
+    // a move to it is the one whose move first met it.
+    std::vector<size_t> path = {goal};
+    for (uint32_t frame = graph.frame_of(goal); frame > 0; --frame) {
+        const size_t to = path.back();
+        for (size_t from = graph.frame_start[frame - 1]; from < graph.frame_start[frame]; ++from) {
+            bool found = false;
+            for (uint32_t m = graph.move_start[from]; m < graph.move_start[from + 1]; ++m) {
+                found = found || graph.moves[m] == to;
+            }
+            if (found) {
+                path.push_back(from);
+                break;
+            }
+        }
+    }
+    std::reverse(path.begin(), path.end());
+    // Forward again on the game's frames: the first input that gives the
+    // next state's key is the one that met it first.
+    FoundRoute route;
+    Player player = graph.starts[path[0] - graph.frame_start[0]];
+    route.positions.emplace_back(player.get_x(), player.get_y());
+    for (size_t step = 1; step < path.size(); ++step) {
+        const EntryKey& want = graph.entry_keys[graph.id[path[step]] >> SPEED_BITS];
+        const int want_bit = static_cast<int>(graph.id[path[step]] & ((1u << SPEED_BITS) - 1));
+        bool found = false;
+        for (int held = 0; held < HELD_CHOICES && !found; ++held) {
+            Player moved = player;
+            moved.move(KEY_STATES.keys[held][0], terrain, triangle_count);
+            moved.animate();
+            const bool standing = !hanging(moved) && moved.on_ground(terrain);
+            const uint64_t left = moved.budget_left();
+            uint8_t presses[9] = {PRESS_NONE};
+            const int press_count = 1 + presses_for(moved, standing, presses + 1);
+            for (int p = 0; p < press_count && !found; ++p) {
+                Player pressed = moved;
+                pressed.leave_budget(left);
+                const PressText& text = PRESS_TEXT[presses[p]];
+                for (const char* key = text.keys; *key != '\0'; ++key) {
+                    press_key(pressed, terrain, KEY_STATES.keys[held][text.w_held],
+                              press_code(*key));
+                }
+                int bit;
+                if (entry_key_of(pressed, way.key, &bit) == want && bit == want_bit) {
+                    found = true;
+                    route.inputs.push_back(input_code(held, presses[p]));
+                    player = pressed;
+                }
+            }
+        }
+        if (!found) {
+            // The frames did not give what the search found: no route.
+            return {};
+        }
+        route.positions.emplace_back(player.get_x(), player.get_y());
+    }
+    (void)exit;
+    route.last = player;
+    return route;
+}
+
+} // namespace level_check
