@@ -44,15 +44,16 @@ add_unit_test(test_reach
 # soft-lock, no snag, no place where the dog is stranded, at most 10 % of the
 # open space out of reach, and the shortest route long enough to explore the
 # room (1200 frames in level 0, 1500 in level 1) with at least three pull-ups.
-# A whole search of a room takes minutes, so these run apart from the quick
-# tests.
+# A whole search of a room takes about a minute on all cores and under 2 GB,
+# past the default state limit, so these raise it and run apart from the
+# quick tests.
 set(at_least_1200 "(1[2-9][0-9][0-9]|[2-9][0-9][0-9][0-9]|[1-9][0-9][0-9][0-9][0-9]+)")
 set(at_least_1500 "(1[5-9][0-9][0-9]|[2-9][0-9][0-9][0-9]|[1-9][0-9][0-9][0-9][0-9]+)")
 set(route_floor0 ${at_least_1200})
 set(route_floor1 ${at_least_1500})
 foreach(level 0 1)
   add_test(NAME level_check_reach_level${level}
-           COMMAND $<TARGET_FILE:level_check> resources/level${level} --reach --snags
+           COMMAND $<TARGET_FILE:level_check> resources/level${level} --reach --snags --max-states 250000000
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(level_check_reach_level${level} PROPERTIES
     LABELS slow TIMEOUT 1800

@@ -38,13 +38,15 @@ constexpr int TOP_STOREY = 213;
 constexpr int PASSAGE = 245;
 constexpr int POCKET_STEP = 341;
 constexpr int POCKET_FLOOR = 373;
+constexpr int BLOCK = 149;
 constexpr int PLATEAU = 421;
+constexpr int UPPER_PLATEAU = 325;
 constexpr int SECOND_STOREY = 517;
 constexpr int UPPER_GALLERY = 629;
 constexpr int LOWER_GALLERY = 741;
 constexpr int BOTTOM_STOREY = 917;
-// The exit shaft's ledges, from the bottom up (levels 1 and 0 share them).
-constexpr int SHAFT_LEDGES[] = {821, 725, 629, 533};
+// The exit shaft's ledges, from the bottom up (level 0 has the first four).
+constexpr int SHAFT_LEDGES[] = {821, 725, 629, 533, 437};
 
 TEST(Playthrough, StartOfLevelOneDropsOntoTheTopStorey) {
     playthrough::Session& run = session();
@@ -102,15 +104,19 @@ TEST(Playthrough, TheWorldCanBeWalkedRoundFromTheStart) {
         uint32_t level;
         char west;
         char east;
-        int plateau_x;
+        int block_x;
+        std::vector<int> plateau_x;
         int hole_x;
-        int shaft_x;
-        int ledge_x[2];
+        // Where each jump up the exit shaft is taken from, and towards.
+        std::vector<std::pair<int, char>> climbs;
     };
-    // Level 0 is level 1 mirrored, walked the other way round, with two
-    // ledges fewer in its exit shaft.
-    const Way ways[] = {{1, 'a', 'd', 934, 300, 96, {40, 150}},
-                        {0, 'd', 'a', 1280 - 934, 1280 - 300, 1280 - 96, {1240, 1130}}};
+    // Level 0 is level 1 mirrored, walked the other way round, with one
+    // ledge fewer.
+    const Way ways[] = {
+        {1, 'a', 'd', 970, {934, 821}, 300,
+         {{96, 'a'}, {40, 'd'}, {150, 'a'}, {40, 'd'}, {150, 'a'}, {66, 'a'}}},
+        {0, 'd', 'a', 1280 - 970, {1280 - 934, 1280 - 821}, 1280 - 300,
+         {{1184, 'd'}, {1240, 'a'}, {1130, 'd'}, {1240, 'a'}, {1130, 'd'}}}};
     ASSERT_TRUE(run.start(1));
     for (const Way& way : ways) {
         SCOPED_TRACE("level " + std::to_string(way.level));
@@ -128,17 +134,32 @@ TEST(Playthrough, TheWorldCanBeWalkedRoundFromTheStart) {
         EXPECT_EQ(run.snapshot().y, PASSAGE);
         run.run({34, ahead, ""});
         run.run({1, ahead, "w"});
-        // On along the top storey and down the shaft at its end.
+        // On along the top storey, up onto the block by its lip and off its
+        // far end down the shaft.
+        run.run({30, ahead, ""});
+        EXPECT_EQ(land(&run), PASSAGE) << "over the gap";
+        ASSERT_TRUE(run.walk_to(way.block_x, 3, WALK_LIMIT));
+        ASSERT_TRUE(run.jump_to_ledge(way.east, JUMP_LIMIT));
+        ASSERT_TRUE(run.pull_up(way.east, PULL_UP_LIMIT));
+        EXPECT_EQ(run.snapshot().y, BLOCK);
         run.hold(way.east, true);
         ASSERT_TRUE(run.run_until(
             [](const playthrough::Snapshot& s) { return s.y == SECOND_STOREY && standing(s); },
             WALK_LIMIT));
-        // The second storey, back the other way: up onto the plateau by its lip.
-        ASSERT_TRUE(run.walk_to(way.plateau_x, 3, WALK_LIMIT));
-        ASSERT_TRUE(run.jump_to_ledge(way.west, JUMP_LIMIT));
-        ASSERT_TRUE(run.pull_up(way.west, PULL_UP_LIMIT));
-        EXPECT_EQ(run.snapshot().y, PLATEAU);
-        // Off its far end, on to the hole and down it into a gallery.
+        // The second storey, back the other way: up onto each plateau by its
+        // lip, the second on the first, and off the far end of the second.
+        const int plateau_y[] = {PLATEAU, UPPER_PLATEAU};
+        for (size_t plateau = 0; plateau < way.plateau_x.size(); ++plateau) {
+            ASSERT_TRUE(run.walk_to(way.plateau_x[plateau], 2, WALK_LIMIT));
+            ASSERT_TRUE(run.jump_to_ledge(way.west, JUMP_LIMIT));
+            ASSERT_TRUE(run.pull_up(way.west, PULL_UP_LIMIT));
+            EXPECT_EQ(run.snapshot().y, plateau_y[plateau]);
+        }
+        run.hold(way.west, true);
+        ASSERT_TRUE(run.run_until(
+            [](const playthrough::Snapshot& s) { return s.y == SECOND_STOREY && standing(s); },
+            WALK_LIMIT));
+        // On to the hole and down it into a gallery.
         run.hold(way.west, true);
         ASSERT_TRUE(run.run_until(
             [&](const playthrough::Snapshot& s) {
@@ -158,16 +179,11 @@ TEST(Playthrough, TheWorldCanBeWalkedRoundFromTheStart) {
             run.run({1, "aw", "w"});
             run.run({30, "a", ""});
         }
-        ASSERT_TRUE(run.walk_to(way.shaft_x, 3, WALK_LIMIT));
-        const size_t ledges = way.level == 1 ? 5 : 3;
-        for (size_t ledge = 0; ledge < ledges; ++ledge) {
-            const char toward = ledge % 2 == 0 ? way.west : way.east;
-            if (ledge > 0) {
-                ASSERT_TRUE(run.walk_to(way.ledge_x[(ledge - 1) % 2], 4, WALK_LIMIT));
-            }
-            ASSERT_TRUE(run.jump_to_ledge(toward, JUMP_LIMIT)) << "ledge " << ledge;
-            run.pull_up(toward, PULL_UP_LIMIT);
-            if (ledge + 1 < ledges) {
+        for (size_t ledge = 0; ledge < way.climbs.size(); ++ledge) {
+            ASSERT_TRUE(run.walk_to(way.climbs[ledge].first, 2, WALK_LIMIT)) << "ledge " << ledge;
+            ASSERT_TRUE(run.jump_to_ledge(way.climbs[ledge].second, JUMP_LIMIT)) << "ledge " << ledge;
+            run.pull_up(way.climbs[ledge].second, PULL_UP_LIMIT);
+            if (ledge + 1 < way.climbs.size()) {
                 EXPECT_EQ(run.snapshot().y, SHAFT_LEDGES[ledge]) << "ledge " << ledge;
             }
         }
@@ -219,17 +235,24 @@ struct LedgeCase {
 TEST(Playthrough, EveryLedgeCanBeGrabbedAndClimbed) {
     const LedgeCase cases[] = {
         {"level 1 chimney out of the pocket", 1, 376, POCKET_STEP, 'd', PASSAGE, 1},
-        {"level 1 plateau lip", 1, 934, SECOND_STOREY, 'a', PLATEAU, 1},
+        {"level 1 block's lip", 1, 970, PASSAGE, 'd', BLOCK, 1},
+        {"level 1 plateau's lip", 1, 934, SECOND_STOREY, 'a', PLATEAU, 1},
+        {"level 1 upper plateau's lip", 1, 821, PLATEAU, 'a', UPPER_PLATEAU, 1},
         {"level 1 exit shaft, first ledge", 1, 96, BOTTOM_STOREY, 'a', SHAFT_LEDGES[0], 1},
         {"level 1 exit shaft, second ledge", 1, 40, SHAFT_LEDGES[0], 'd', SHAFT_LEDGES[1], 1},
         {"level 1 exit shaft, third ledge", 1, 150, SHAFT_LEDGES[1], 'a', SHAFT_LEDGES[2], 1},
         {"level 1 exit shaft, fourth ledge", 1, 40, SHAFT_LEDGES[2], 'd', SHAFT_LEDGES[3], 1},
-        {"level 1 exit shelf", 1, 150, SHAFT_LEDGES[3], 'a', 0, 0},
+        {"level 1 exit shaft, fifth ledge", 1, 150, SHAFT_LEDGES[3], 'a', SHAFT_LEDGES[4], 1},
+        {"level 1 exit shelf", 1, 66, SHAFT_LEDGES[4], 'a', 0, 0},
         {"level 0 chimney out of the pocket", 0, 1280 - 376, POCKET_STEP, 'a', PASSAGE, 0},
-        {"level 0 plateau lip", 0, 1280 - 934, SECOND_STOREY, 'd', PLATEAU, 0},
+        {"level 0 block's lip", 0, 1280 - 970, PASSAGE, 'a', BLOCK, 0},
+        {"level 0 plateau's lip", 0, 1280 - 934, SECOND_STOREY, 'd', PLATEAU, 0},
+        {"level 0 upper plateau's lip", 0, 1280 - 821, PLATEAU, 'd', UPPER_PLATEAU, 0},
         {"level 0 exit shaft, first ledge", 0, 1184, BOTTOM_STOREY, 'd', SHAFT_LEDGES[0], 0},
         {"level 0 exit shaft, second ledge", 0, 1240, SHAFT_LEDGES[0], 'a', SHAFT_LEDGES[1], 0},
-        {"level 0 exit shelf", 0, 1130, SHAFT_LEDGES[1], 'd', 0, 1},
+        {"level 0 exit shaft, third ledge", 0, 1130, SHAFT_LEDGES[1], 'd', SHAFT_LEDGES[2], 0},
+        {"level 0 exit shaft, fourth ledge", 0, 1240, SHAFT_LEDGES[2], 'a', SHAFT_LEDGES[3], 0},
+        {"level 0 exit shelf", 0, 1130, SHAFT_LEDGES[3], 'd', 0, 1},
     };
     playthrough::Session& run = session();
     for (const LedgeCase& c : cases) {
@@ -272,29 +295,29 @@ TEST(Playthrough, ThePocketUnderTheGapCanBeClimbedOutOf) {
     EXPECT_GT(run.snapshot().x, 640) << "over the gap";
 }
 
-// Walking off the plateau's west end, the top-left corner passes the foot of
-// the raised ceiling's west wall: the player falls to the floor instead of
-// hanging under it, and walks on west.
+// Walking off the upper plateau's west end, the top-left corner meets the
+// raised ceiling's west wall: the player falls to the floor beside it instead
+// of hanging on it, and walks on west.
 TEST(Playthrough, WalkingOffThePlateauFallsToTheFloorWithoutHanging) {
     playthrough::Session& run = session();
     ASSERT_TRUE(run.start(1));
-    run.place_player(860, PLATEAU);
-    ASSERT_EQ(land(&run), PLATEAU);
+    run.place_player(740, UPPER_PLATEAU);
+    ASSERT_EQ(land(&run), UPPER_PLATEAU);
     run.hold('a', true);
     bool hung = false;
     bool stopped_in_the_air = false;
     run.run_until(
         [&](const playthrough::Snapshot& s) {
             hung = hung || s.hanging_left || s.hanging_right;
-            stopped_in_the_air = stopped_in_the_air ||
-                                 (s.y > PLATEAU && s.y < SECOND_STOREY && s.vspeed == 0);
-            return s.x < 752 - 12 - 120;
+            stopped_in_the_air = stopped_in_the_air || (s.y > UPPER_PLATEAU &&
+                                                        s.y < SECOND_STOREY && s.vspeed == 0);
+            return s.x < 704 - 12 - 120;
         },
         240);
     EXPECT_FALSE(hung) << "hanging at (" << run.snapshot().x << ", " << run.snapshot().y << ")";
     EXPECT_FALSE(stopped_in_the_air) << "the fall stopped in mid-air";
     EXPECT_EQ(run.snapshot().y, SECOND_STOREY) << "on the floor";
-    EXPECT_LT(run.snapshot().x, 752 - 12 - 120) << "walking on west";
+    EXPECT_LT(run.snapshot().x, 704 - 12 - 120) << "walking on west";
 }
 
 struct StepCase {

@@ -45,7 +45,7 @@ RouteSummary summarise_route(const std::vector<playthrough::Step>& route,
             summary.low_jumps += inputs[f].w_held ? 0 : 1;
         }
         const bool after_stillness = f > 0 && dx(f - 1) == 0 && dy(f - 1) == 0;
-        if (after_stillness && std::abs(dx(f)) >= 7 && dy(f) < 0) {
+        if (after_stillness && std::abs(dx(f)) >= 7) {
             ++summary.pull_ups;
         }
         // A fall ends on landing, or where a jump leaves the floor it just
