@@ -81,12 +81,12 @@ stand_ins="$work/stand_ins"
 python3 "$root/tests/fixtures/game/make_stand_ins.py" "$stand_ins"
 rm -f "$stand_ins"/level0 "$stand_ins"/level1 "$stand_ins"/*_tiles.tga
 
-# --- Level 1 at the start: the player lands on the ledge at y 236 ---
+# --- Level 1 at the start: the player lands on the top storey's floor at y 236 ---
 folder=$(farm "$root/resources" "$stand_ins")
 run_and_shoot "$game" "$folder" level1_stand_ins 3
 read -r x0 y0 x1 y1 count <<<"$(box level1_stand_ins $STAND_MELEE)"
 check "level 1: the player stands at x 20 (found $x0..$x1)" "$([ "$x0" = 8 ] && [ "$x1" = 31 ] && echo true || echo false)"
-check "level 1: its feet touch the ledge at y 236 (bottom row $y1)" "$([ "$y1" = 235 ] && echo true || echo false)"
+check "level 1: its feet touch the floor at y 236 (bottom row $y1)" "$([ "$y1" = 235 ] && echo true || echo false)"
 # 24 x 46 less the dark facing mark: 1056 pixels, of which grass blades may
 # cover the lowest 4 rows.
 check "level 1: no tile hides the player above its feet ($count of 1056 pixels seen)" "$([ "$count" -ge 960 ] && echo true || echo false)"
@@ -96,18 +96,30 @@ above=$(pixel level1_stand_ins 20 150)
 check "level 1: open air above the player is clear ($above)" "$([ "$above" = "0 0 51" ] && echo true || echo false)"
 
 # --- Level 0 from its west end: the game started on it in place of level 1
-# puts the player at (20, 180), over the dog's pen, whose floor is at y 332 ---
-folder=$(farm "$root/resources" "$stand_ins" "$root/resources/level0")
+# puts the player at (20, 180), over the shaft down to the second storey,
+# whose floor is at y 540; the view follows the fall down to y 197, where the
+# floor is at screen row 343. The dog lives on the bottom storey, out of this
+# view, so a copy of the file puts it on the same floor, at (200, 527) ---
+python3 - "$root/resources/level0" "$work/level0_dog_on_top" <<'PYTHON'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+width, height, count = struct.unpack_from("<3I", data, 0)
+at = 12 + 36 * (count - 1) + 1 + (width // 16) * (height // 16)
+for record in range(at, len(data) - 11, 12):
+    if struct.unpack_from("<I", data, record)[0] == 1:
+        struct.pack_into("<2I", data, record + 4, 200, 527)
+open(sys.argv[2], "wb").write(data)
+PYTHON
+folder=$(farm "$root/resources" "$stand_ins" "$work/level0_dog_on_top")
 run_and_shoot "$game" "$folder" level0_stand_ins 3
 read -r x0 y0 x1 y1 count <<<"$(box level0_stand_ins $STAND_MELEE)"
-check "level 0: the player's feet touch the pen floor at y 332 (bottom row $y1)" "$([ "$y1" = 331 ] && echo true || echo false)"
+check "level 0: the player's feet touch the second storey's floor (bottom row $y1)" "$([ "$y1" = 342 ] && echo true || echo false)"
 check "level 0: no tile hides the player above its feet ($count of 1056 pixels seen)" "$([ "$count" -ge 960 ] && echo true || echo false)"
 read -r dx0 dy0 dx1 dy1 dcount <<<"$(box level0_stand_ins $DOG_IDLE $DOG_RUN)"
 check "level 0: the dog is seen ($dcount pixels)" "$([ "$dcount" != "" ] && [ "$dcount" -ge 400 ] && echo true || echo false)"
-check "level 0: the dog's visible part ends at the pen floor (bottom row $dy1)" "$([ "$dy1" -ge 329 ] && [ "$dy1" -le 333 ] && echo true || echo false)"
-below=$(pixel level0_stand_ins $(((dx0 + dx1) / 2)) 334)
+check "level 0: the dog's visible part ends at the floor (bottom row $dy1)" "$([ "$dy1" -ge 340 ] && [ "$dy1" -le 344 ] && echo true || echo false)"
+below=$(pixel level0_stand_ins $(((dx0 + dx1) / 2)) 345)
 check "level 0: ground is drawn under the dog ($below)" "$(not_background "$below" && echo true || echo false)"
-
 # --- The real pictures, for people to look at ---
 folder=$(farm "$root/resources")
 run_and_shoot "$game" "$folder" level1_game 3

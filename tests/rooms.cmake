@@ -32,20 +32,33 @@ add_test(NAME playthrough_world_loop_script
 set_tests_properties(playthrough_world_loop_script PROPERTIES
   ENVIRONMENT SDL_AUDIODRIVER=dummy
   PASS_REGULAR_EXPRESSION "\n +[0-9]+ +1 +[0-9]+ +213 +0.00 +0.00 +on ground\n$")
+# The route line: what the shortest route asks of the player.
+add_unit_test(test_route_summary
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_route_summary.cpp
+  LIBS level_reach room_builder)
 # The playability search on small rooms that each break one rule.
 add_unit_test(test_reach
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_reach.cpp
   LIBS level_reach room_builder)
 # The shipped rooms are playable: from each start the exit can be reached, no
-# soft-lock, no snag and no place where the dog is stranded. A whole search
-# of a room takes minutes, so these run apart from the quick tests.
+# soft-lock, no snag, no place where the dog is stranded, at most 10 % of the
+# open space out of reach, and the shortest route long enough to explore the
+# room (1200 frames in level 0, 1500 in level 1) with at least three pull-ups.
+# A whole search of a room takes about a minute on all cores and under 2 GB,
+# past the default state limit, so these raise it and run apart from the
+# quick tests.
+set(at_least_1200 "(1[2-9][0-9][0-9]|[2-9][0-9][0-9][0-9]|[1-9][0-9][0-9][0-9][0-9]+)")
+set(at_least_1500 "(1[5-9][0-9][0-9]|[2-9][0-9][0-9][0-9]|[1-9][0-9][0-9][0-9][0-9]+)")
+set(route_floor0 ${at_least_1200})
+set(route_floor1 ${at_least_1500})
 foreach(level 0 1)
   add_test(NAME level_check_reach_level${level}
-           COMMAND $<TARGET_FILE:level_check> resources/level${level} --reach --snags
+           COMMAND $<TARGET_FILE:level_check> resources/level${level} --reach --snags --max-states 250000000
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(level_check_reach_level${level} PROPERTIES
     LABELS slow TIMEOUT 1800
-    FAIL_REGULAR_EXPRESSION "can be stranded|soft-locks: [1-9]|, [1-9][0-9]* paths through solid|exit: unreachable|exit: unknown|search stopped")
+    PASS_REGULAR_EXPRESSION "exit: reachable in [0-9]+ frames\nroute: ${route_floor${level}} frames, [0-9]+ jumps [(][0-9]+ low[)], ([3-9]|[1-9][0-9]+) pull-ups, [0-9]+ drops of more than 96 px\nsoft-locks: 0\nunreached: ([0-9][.][0-9]|10[.]0) %"
+    FAIL_REGULAR_EXPRESSION "can be stranded|soft-locks: [1-9]|snags: [1-9]|, [1-9][0-9]* paths through solid|exit: unreachable|exit: unknown|search stopped")
 endforeach()
 # The climbing answers of both boxes: a step table on tiny rooms.
 add_unit_test(test_climb_answers

@@ -102,14 +102,14 @@ TEST(ClimbAnswers, RisesUpToTheBoxsHighestAreClimbedAndOneMoreStops) {
     }
 }
 
-// Level 1's tunnel floor drops 8 pixels at x 880: a dog east of it climbs
+// Level 1's bottom floor drops 8 pixels at x 880: a dog east of it climbs
 // back up it.
-TEST(ClimbAnswers, TheDogClimbsBackUpLevelOnesTunnelStep) {
+TEST(ClimbAnswers, TheDogClimbsBackUpLevelOnesFloorStep) {
     static GameState room;
     ASSERT_TRUE(change_room(&room, 1));
     const Box& dog = BOXES[1];
     const int x = 880 + DOG_WIDTH / 2;
-    const int y = 460 - DOG_HEIGHT / 2;
+    const int y = 940 - DOG_HEIGHT / 2;
     int32_t rows[BOX_CORNERS];
     set_triangles(room.terrain, rows, x, y, static_cast<int8_t>(dog.width),
                   static_cast<int8_t>(dog.height), room.triangle_count);

@@ -317,7 +317,7 @@ TEST(Reach, TheFrameHalvesFindExactlyWhatWholeFramesFindInTheShippedRooms) {
         ASSERT_FALSE(bytes.empty()) << "run from the repository root";
         for (uint32_t start = 0; start < 2; ++start) {
             SCOPED_TRACE(level);
-            const ReachResult quick = expect_halves_find_what_whole_frames_find(bytes, start, 45);
+            const ReachResult quick = expect_halves_find_what_whole_frames_find(bytes, start, 60);
             EXPECT_FALSE(quick.complete);
             EXPECT_GT(quick.states, 100000u);
         }

@@ -275,14 +275,14 @@ TEST(ShippedRooms, EachHasItsTilesetAndSize) {
     const struct {
         const char* file;
         uint8_t tileset;
-        uint32_t min_width;
-    } cases[] = {{"tools/rooms/level0.room", 0, 1040}, {"tools/rooms/level1.room", 1, 640}};
+    } cases[] = {{"tools/rooms/level0.room", 0}, {"tools/rooms/level1.room", 1}};
     for (const auto& c : cases) {
         static Room room;
         std::string error;
         ASSERT_TRUE(build_from_text(read_text(c.file), &room, &error)) << error;
         EXPECT_EQ(room.tileset, c.tileset) << c.file;
-        EXPECT_GE(room.room_width, c.min_width) << c.file;
+        EXPECT_EQ(room.room_width, MAX_ROOM_WIDTH) << c.file;
+        EXPECT_EQ(room.room_height, MAX_ROOM_HEIGHT) << c.file;
         EXPECT_LE(room.triangle_count - 1, 599u) << c.file;
     }
 }

@@ -17,19 +17,32 @@
 
 namespace {
 
-const LevelBody& shipped(uint32_t level) {
-    static LevelBody bodies[2];
-    static bool loaded[2] = {false, false};
-    if (!loaded[level]) {
-        std::ifstream in(level == 0 ? "resources/level0" : "resources/level1", std::ios::binary);
+const char* const ROOM_FILES[] = {"resources/level0", "resources/level1",
+                                   "tests/fixtures/game/audited_level1"};
+
+const LevelBody& read_room(uint32_t index) {
+    static LevelBody bodies[3];
+    static bool loaded[3] = {false, false, false};
+    if (!loaded[index]) {
+        std::ifstream in(ROOM_FILES[index], std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
         ByteSource source;
         source.data = bytes.data();
         source.size = bytes.size();
-        EXPECT_TRUE(read_level_body(&source, &bodies[level]));
-        loaded[level] = true;
+        EXPECT_TRUE(read_level_body(&source, &bodies[index]));
+        loaded[index] = true;
     }
-    return bodies[level];
+    return bodies[index];
+}
+
+const LevelBody& shipped(uint32_t level) {
+    return read_room(level);
+}
+
+// The level 1 the audit was run on, before the rooms grew to full size: the
+// paths below are tied to its triangles and rows.
+const LevelBody& audited() {
+    return read_room(2);
 }
 
 // The walk's three ways of asking: a probe, a corner's move (which records
@@ -53,33 +66,33 @@ bool ask(Variant variant, const Triangle* terrain, uint32_t x0, uint32_t y0, uin
 
 struct OpenCase {
     const char* what;
-    uint32_t level;
     uint32_t x0, y0, x1, y1;
     uint32_t start_row;
     Variant variant;
 };
 
-// Paths in the shipped rooms that following the crossings alone misses.
+// Paths in the level 1 the audit was run on that following the crossings
+// alone misses.
 const OpenCase OPEN_CASES[] = {
-    {"level 1, ledge probe down the pit's west wall and past its bottom corner", 1, 528, 370, 528,
+    {"level 1, ledge probe down the pit's west wall and past its bottom corner", 528, 370, 528,
      374, 15, Variant::Probe},
-    {"level 1, along the tunnel floor from the step's bottom corner", 1, 880, 460, 881, 460, 27,
+    {"level 1, along the tunnel floor from the step's bottom corner", 880, 460, 881, 460, 27,
      Variant::Moving},
-    {"level 1, from a shared edge that the start row holds only on its boundary", 1, 920, 438, 921,
+    {"level 1, from a shared edge that the start row holds only on its boundary", 920, 438, 921,
      438, 27, Variant::Moving},
-    {"level 1, diagonally off a shared edge into the other row", 1, 676, 432, 677, 433, 22,
+    {"level 1, diagonally off a shared edge into the other row", 676, 432, 677, 433, 22,
      Variant::Moving},
-    {"level 1, from a vertex four rows share into the last of them", 1, 640, 460, 641, 459, 11,
+    {"level 1, from a vertex four rows share into the last of them", 640, 460, 641, 459, 11,
      Variant::Moving},
-    {"level 1, across a sliver the truncated crossing misses", 1, 1276, 432, 1275, 433, 42,
+    {"level 1, across a sliver the truncated crossing misses", 1276, 432, 1275, 433, 42,
      Variant::Moving},
-    {"level 1, a ground probe down the face of the tunnel's step", 1, 880, 449, 880, 453, 25,
+    {"level 1, a ground probe down the face of the tunnel's step", 880, 449, 880, 453, 25,
      Variant::Probe},
 };
 
 TEST(WalkMend, PathsTheLinkedRowsCoverAreFree) {
     for (const OpenCase& c : OPEN_CASES) {
-        const LevelBody& room = shipped(c.level);
+        const LevelBody& room = audited();
         ASSERT_TRUE(in_triangle(room.terrain, c.start_row, c.x0, c.y0)) << c.what;
         ASSERT_TRUE(segment_in_linked_space(room.terrain, room.triangle_count, c.x0, c.y0, c.x1,
                                             c.y1, c.start_row))
@@ -90,7 +103,7 @@ TEST(WalkMend, PathsTheLinkedRowsCoverAreFree) {
 
 TEST(WalkMend, AFreedMoveRecordsTheRowHoldingTheTarget) {
     for (const OpenCase& c : OPEN_CASES) {
-        const LevelBody& room = shipped(c.level);
+        const LevelBody& room = audited();
         int32_t rows[2] = {static_cast<int32_t>(c.start_row), -7};
         ASSERT_TRUE(place_free(room.terrain, c.x0, c.y0, c.x1, c.y1, rows, 0)) << c.what;
         EXPECT_TRUE(in_triangle(room.terrain, static_cast<uint32_t>(rows[0]), c.x1, c.y1))
@@ -131,7 +144,7 @@ TEST(WalkMend, PiecesThatDoNotTouchLeaveThePathSolid) {
 
 // The pit's wall stays solid: the mend frees open paths, not walls.
 TEST(WalkMend, WallsBesideTheFreedPathsStaySolid) {
-    const LevelBody& room = shipped(1);
+    const LevelBody& room = audited();
     int32_t rows[1] = {15};
     EXPECT_FALSE(place_free(room.terrain, 528, 360, 527, 360, 15)) << "into the west wall";
     EXPECT_FALSE(place_free(room.terrain, 528, 360, 527, 361, rows, 0));

@@ -15,7 +15,8 @@ add_library(level_reach STATIC
             ${CMAKE_CURRENT_LIST_DIR}/level_check/frame_halves.cpp
             ${CMAKE_CURRENT_LIST_DIR}/level_check/memory_use.cpp
             ${CMAKE_CURRENT_LIST_DIR}/level_check/player_search.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/level_check/reach_preview.cpp)
+            ${CMAKE_CURRENT_LIST_DIR}/level_check/reach_preview.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/level_check/route_summary.cpp)
 find_package(Threads REQUIRED)
 target_link_libraries(level_reach PUBLIC level_checker playthrough Threads::Threads)
 

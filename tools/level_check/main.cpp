@@ -25,6 +25,7 @@
 #include "player_search.h"
 #include "reach.h"
 #include "reach_preview.h"
+#include "route_summary.h"
 #include "tga_image.h"
 
 #include <array>
@@ -246,6 +247,9 @@ Verdict print_reach(const level_check::ReachResult& reach) {
                                 std::to_string(reach.states) + " states: " + reach.limit;
     if (reach.exit_reachable) {
         std::printf("exit: reachable in %u frames\n", reach.exit_frames);
+        std::printf("route: %s\n", level_check::describe(level_check::summarise_route(
+                                        reach.route, reach.route_positions))
+                                        .c_str());
     } else if (!reach.complete) {
         std::printf("exit: unknown (%s)\n", stopped.c_str());
     } else {
