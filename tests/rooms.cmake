@@ -53,7 +53,7 @@ set(route_floor0 ${at_least_1200})
 set(route_floor1 ${at_least_1500})
 foreach(level 0 1)
   add_test(NAME level_check_reach_level${level}
-           COMMAND $<TARGET_FILE:level_check> resources/level${level} --reach --snags --max-states 250000000
+           COMMAND $<TARGET_FILE:level_check> resources/level${level} --reach --snags
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(level_check_reach_level${level} PROPERTIES
     LABELS slow TIMEOUT 1800

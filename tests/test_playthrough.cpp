@@ -112,11 +112,20 @@ TEST(Playthrough, TheWorldCanBeWalkedRoundFromTheStart) {
     };
     // Level 0 is level 1 mirrored, walked the other way round, with one
     // ledge fewer.
-    const Way ways[] = {
-        {1, 'a', 'd', 970, {934, 821}, 300,
-         {{96, 'a'}, {40, 'd'}, {150, 'a'}, {40, 'd'}, {150, 'a'}, {66, 'a'}}},
-        {0, 'd', 'a', 1280 - 970, {1280 - 934, 1280 - 821}, 1280 - 300,
-         {{1184, 'd'}, {1240, 'a'}, {1130, 'd'}, {1240, 'a'}, {1130, 'd'}}}};
+    const Way ways[] = {{1,
+                         'a',
+                         'd',
+                         970,
+                         {934, 821},
+                         300,
+                         {{96, 'a'}, {40, 'd'}, {150, 'a'}, {40, 'd'}, {150, 'a'}, {66, 'a'}}},
+                        {0,
+                         'd',
+                         'a',
+                         1280 - 970,
+                         {1280 - 934, 1280 - 821},
+                         1280 - 300,
+                         {{1184, 'd'}, {1240, 'a'}, {1130, 'd'}, {1240, 'a'}, {1130, 'd'}}}};
     ASSERT_TRUE(run.start(1));
     for (const Way& way : ways) {
         SCOPED_TRACE("level " + std::to_string(way.level));
@@ -181,7 +190,8 @@ TEST(Playthrough, TheWorldCanBeWalkedRoundFromTheStart) {
         }
         for (size_t ledge = 0; ledge < way.climbs.size(); ++ledge) {
             ASSERT_TRUE(run.walk_to(way.climbs[ledge].first, 2, WALK_LIMIT)) << "ledge " << ledge;
-            ASSERT_TRUE(run.jump_to_ledge(way.climbs[ledge].second, JUMP_LIMIT)) << "ledge " << ledge;
+            ASSERT_TRUE(run.jump_to_ledge(way.climbs[ledge].second, JUMP_LIMIT))
+                << "ledge " << ledge;
             run.pull_up(way.climbs[ledge].second, PULL_UP_LIMIT);
             if (ledge + 1 < way.climbs.size()) {
                 EXPECT_EQ(run.snapshot().y, SHAFT_LEDGES[ledge]) << "ledge " << ledge;
@@ -309,8 +319,8 @@ TEST(Playthrough, WalkingOffThePlateauFallsToTheFloorWithoutHanging) {
     run.run_until(
         [&](const playthrough::Snapshot& s) {
             hung = hung || s.hanging_left || s.hanging_right;
-            stopped_in_the_air = stopped_in_the_air || (s.y > UPPER_PLATEAU &&
-                                                        s.y < SECOND_STOREY && s.vspeed == 0);
+            stopped_in_the_air =
+                stopped_in_the_air || (s.y > UPPER_PLATEAU && s.y < SECOND_STOREY && s.vspeed == 0);
             return s.x < 704 - 12 - 120;
         },
         240);

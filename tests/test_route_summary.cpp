@@ -79,8 +79,7 @@ TEST(RouteSummary, CountsJumpsPullUpsAndLongDropsFromTheRoute) {
          {9, 1, 0, 0, 1}},
         {"a jump that comes down 80 below its floor rests 80 lower, not 152",
          {{1, "w", "w"}, {9, "", ""}},
-         {{0, 0}, {0, -36}, {0, -36}, {0, 36}, {0, 36}, {0, 40}, {0, 40}, {0, 0}, {0, 0},
-          {0, 0}},
+         {{0, 0}, {0, -36}, {0, -36}, {0, 36}, {0, 36}, {0, 40}, {0, 40}, {0, 0}, {0, 0}, {0, 0}},
          {10, 1, 0, 0, 0}},
     };
     for (const SummaryCase& c : cases) {
@@ -113,8 +112,7 @@ TEST(RouteSummary, TheSearchsRouteUpABlockHasOnePullUpAndOneLongDrop) {
     ASSERT_TRUE(rooms::parse_room_source(text, &source, &error)) << error;
     ASSERT_TRUE(rooms::build_room(source, &room, &report, &error)) << error;
     const std::vector<uint8_t> bytes = fixture::encoded(room);
-    const level_check::ReachResult reach =
-        level_check::search_reach(bytes.data(), bytes.size(), 1);
+    const level_check::ReachResult reach = level_check::search_reach(bytes.data(), bytes.size(), 1);
     ASSERT_TRUE(reach.exit_reachable);
     const RouteSummary s = level_check::summarise_route(reach.route, reach.route_positions);
     EXPECT_EQ(s.frames, reach.exit_frames);

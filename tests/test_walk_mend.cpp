@@ -18,7 +18,7 @@
 namespace {
 
 const char* const ROOM_FILES[] = {"resources/level0", "resources/level1",
-                                   "tests/fixtures/game/audited_level1"};
+                                  "tests/fixtures/game/audited_level1"};
 
 const LevelBody& read_room(uint32_t index) {
     static LevelBody bodies[3];
@@ -74,8 +74,8 @@ struct OpenCase {
 // Paths in the level 1 the audit was run on that following the crossings
 // alone misses.
 const OpenCase OPEN_CASES[] = {
-    {"level 1, ledge probe down the pit's west wall and past its bottom corner", 528, 370, 528,
-     374, 15, Variant::Probe},
+    {"level 1, ledge probe down the pit's west wall and past its bottom corner", 528, 370, 528, 374,
+     15, Variant::Probe},
     {"level 1, along the tunnel floor from the step's bottom corner", 880, 460, 881, 460, 27,
      Variant::Moving},
     {"level 1, from a shared edge that the start row holds only on its boundary", 920, 438, 921,

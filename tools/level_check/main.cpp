@@ -248,8 +248,8 @@ Verdict print_reach(const level_check::ReachResult& reach) {
     if (reach.exit_reachable) {
         std::printf("exit: reachable in %u frames\n", reach.exit_frames);
         std::printf("route: %s\n", level_check::describe(level_check::summarise_route(
-                                        reach.route, reach.route_positions))
-                                        .c_str());
+                                                             reach.route, reach.route_positions))
+                                       .c_str());
     } else if (!reach.complete) {
         std::printf("exit: unknown (%s)\n", stopped.c_str());
     } else {

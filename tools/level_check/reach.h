@@ -96,7 +96,7 @@ struct ReachResult {
 using ReachProgress = std::function<void(uint32_t frame, size_t states)>;
 
 // The state limit of the search; beyond it the search stops incomplete.
-constexpr size_t REACH_STATE_LIMIT = 40000000;
+constexpr size_t REACH_STATE_LIMIT = 400000000;
 // Speeds are merged on this grid by default: states whose speeds round to
 // the same multiple of it count as one.
 constexpr double REACH_SPEED_GRID = 0.2;

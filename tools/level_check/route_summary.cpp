@@ -62,10 +62,9 @@ RouteSummary summarise_route(const std::vector<playthrough::Step>& route,
 
 std::string describe(const RouteSummary& summary) {
     char text[160];
-    std::snprintf(text, sizeof text,
-                  "%u frames, %u jumps (%u low), %u pull-ups, %u drops of more than 96 px",
-                  summary.frames, summary.jumps, summary.low_jumps, summary.pull_ups,
-                  summary.long_drops);
+    std::snprintf(
+        text, sizeof text, "%u frames, %u jumps (%u low), %u pull-ups, %u drops of more than 96 px",
+        summary.frames, summary.jumps, summary.low_jumps, summary.pull_ups, summary.long_drops);
     return text;
 }
 

@@ -28,9 +28,9 @@ struct RouteSummary {
 // already rising, rises 5 pixels or more in the next frame and at most 4
 // sideways; it is low when W was not held. A pull-up is the climb-off: from
 // a frame without movement, 7 pixels or more sideways at once (and up, unless
-// the box cannot rise until the next frame), which no run or jump can do. Rest in height is a frame without vertical
-// movement: standing, walking on the flat, hanging; a fall ends in the
-// frame after which the player no longer moves down.
+// the box cannot rise until the next frame), which no run or jump can do. Rest in height is a frame
+// without vertical movement: standing, walking on the flat, hanging; a fall ends in the frame after
+// which the player no longer moves down.
 RouteSummary summarise_route(const std::vector<playthrough::Step>& route,
                              const std::vector<std::pair<int32_t, int32_t>>& positions);
 
