@@ -374,18 +374,17 @@ TEST(PlayerJumping, AHighJumpGetsOntoWallsAsHighAsTheTableSays) {
         bool onto_the_wall;
     };
     const Case cases[] = {
-        {0, 75, true, true},  {0, 76, true, false}, {1, 76, true, true},
-        {1, 77, true, false}, {3, 78, true, true},  {3, 79, true, false},
-        {4, 40, false, false},
+        {0, 75, true, true}, {0, 76, true, false}, {1, 76, true, true},   {1, 77, true, false},
+        {3, 78, true, true}, {3, 79, true, false}, {4, 40, false, false},
     };
     for (const Case& c : cases) {
         for (const int run_up : {0, 30}) {
             SoundRecorder sounds;
             Room room;
             grid_room::vertical_step(&room, c.wall, true);
-            Player* player = place_player(
-                room, static_cast<int>(grid_room::STEP_X) - PLAYER_WIDTH / 2 - run_up,
-                STANDING_Y - c.above_floor);
+            Player* player =
+                place_player(room, static_cast<int>(grid_room::STEP_X) - PLAYER_WIDTH / 2 - run_up,
+                             STANDING_Y - c.above_floor);
             if (c.above_floor > 0) {
                 PlayerTestAccess::set_speeds(player, 0, 2.0);
             }
