@@ -361,6 +361,51 @@ TEST(PlayerJumping, HighAndLowJumpsRiseAsFarAsTheTableSays) {
     }
 }
 
+// A wall of height h straight ahead, D held from the jump on. The box's
+// bottom rises 72 pixels above where it jumped from and climbs a 3-pixel
+// step at the top, so it gets onto walls of up to 75. A falling player whose
+// ground probe (4 pixels below the feet) reaches the floor counts as
+// standing 1 to 3 pixels above it, and jumps from there: up to 78.
+TEST(PlayerJumping, AHighJumpGetsOntoWallsAsHighAsTheTableSays) {
+    struct Case {
+        int above_floor;
+        uint32_t wall;
+        bool jumps;
+        bool onto_the_wall;
+    };
+    const Case cases[] = {
+        {0, 75, true, true}, {0, 76, true, false}, {1, 76, true, true},   {1, 77, true, false},
+        {3, 78, true, true}, {3, 79, true, false}, {4, 40, false, false},
+    };
+    for (const Case& c : cases) {
+        for (const int run_up : {0, 30}) {
+            SoundRecorder sounds;
+            Room room;
+            grid_room::vertical_step(&room, c.wall, true);
+            Player* player =
+                place_player(room, static_cast<int>(grid_room::STEP_X) - PLAYER_WIDTH / 2 - run_up,
+                             STANDING_Y - c.above_floor);
+            if (c.above_floor > 0) {
+                PlayerTestAccess::set_speeds(player, 0, 2.0);
+            }
+            Keys keys;
+            keys.hold(KEY_W);
+            keys.hold(KEY_D);
+            player->jump(keys.get(), room.terrain);
+            EXPECT_EQ(player->get_vspeed() < 0, c.jumps)
+                << c.above_floor << " above, run-up " << run_up;
+            keys.release(KEY_W);
+            for (int frame = 0; frame < 60; ++frame) {
+                player_frame(room, keys, &sounds);
+            }
+            const bool onto_the_wall = player->get_x() > static_cast<int>(grid_room::STEP_X) &&
+                                       player->get_y() == STANDING_Y - static_cast<int>(c.wall);
+            EXPECT_EQ(onto_the_wall, c.onto_the_wall)
+                << "wall " << c.wall << ", " << c.above_floor << " above, run-up " << run_up;
+        }
+    }
+}
+
 TEST(PlayerJumping, InTheAirAJumpDoesNothing) {
     SoundRecorder sounds;
     Keys keys;
