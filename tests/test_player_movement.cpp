@@ -389,12 +389,12 @@ TEST(PlayerJumping, AHighJumpGetsOntoWallsAsHighAsTheTableSays) {
                 PlayerTestAccess::set_speeds(player, 0, 2.0);
             }
             Keys keys;
-            keys.hold(KEY_W);
-            keys.hold(KEY_D);
+            keys.hold(SDLK_w);
+            keys.hold(SDLK_d);
             player->jump(keys.get(), room.terrain);
             EXPECT_EQ(player->get_vspeed() < 0, c.jumps)
                 << c.above_floor << " above, run-up " << run_up;
-            keys.release(KEY_W);
+            keys.release(SDLK_w);
             for (int frame = 0; frame < 60; ++frame) {
                 player_frame(room, keys, &sounds);
             }

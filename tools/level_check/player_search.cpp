@@ -242,6 +242,8 @@ struct Candidate {
     uint8_t how_goal;
     // After the merge: the state it is.
     StateId state;
+    // Its entry, when that was known as the frame began: the frame adds none.
+    StateId entry;
     // While merging: its entry among those new in this frame, or NO_ENTRY.
     uint32_t pending;
     bool first;
@@ -390,8 +392,8 @@ struct Worker {
             static_cast<uint32_t>(out->candidates.size()));
         out->moves.push_back(TO_CANDIDATE | out->candidates.size());
         out->candidates.push_back({key, h, static_cast<uint8_t>(bit),
-                                   static_cast<uint8_t>(how | goal_of(player) << 2), 0, NO_ENTRY,
-                                   false, player});
+                                   static_cast<uint8_t>(how | goal_of(player) << 2), 0, entry,
+                                   NO_ENTRY, false, player});
     }
 
     void expand_group(const Player* from, const uint8_t* how_goal, int count, ChunkOut* out) {
@@ -630,7 +632,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
                 for (uint32_t i : chunks[c].by_part[static_cast<size_t>(t)]) {
                     Candidate& candidate = candidates[i];
                     const uint64_t bit = uint64_t{1} << candidate.bit;
-                    const StateId entry = index.find(*graph, candidate.key, candidate.hash);
+                    const StateId entry = candidate.entry;
                     uint64_t* mask;
                     if (entry != NO_ENTRY) {
                         candidate.state = entry << SPEED_BITS | candidate.bit;
