@@ -4,6 +4,7 @@
 #include "memory_use.h"
 
 #include "game_loop.h"
+#include "playthrough.h"
 
 #include <SDL.h>
 
@@ -285,19 +286,6 @@ struct KeyStates {
 };
 const KeyStates KEY_STATES;
 
-SDLKey press_code(char key) {
-    switch (key) {
-    case 'a':
-        return SDLK_a;
-    case 'd':
-        return SDLK_d;
-    case 's':
-        return SDLK_s;
-    default:
-        return SDLK_w;
-    }
-}
-
 // The presses worth trying after a frame's move: W jumps only from the
 // ground, the release keys only work on a ledge.
 int presses_for(const Player& moved, bool standing, uint8_t* out) {
@@ -457,7 +445,7 @@ struct Worker {
                     const PressText& text = PRESS_TEXT[presses[p]];
                     for (const char* key = text.keys; *key != '\0'; ++key) {
                         press_key(pressed, terrain, KEY_STATES.keys[frame.held][text.w_held],
-                                  press_code(*key));
+                                  playthrough::key_code(*key));
                     }
                     add(pressed, -1, out);
                 }
@@ -1044,7 +1032,7 @@ FoundRoute route_to(const PlayerGraph& graph, size_t goal, const Triangle* terra
                 const PressText& text = PRESS_TEXT[presses[p]];
                 for (const char* key = text.keys; *key != '\0'; ++key) {
                     press_key(pressed, terrain, KEY_STATES.keys[held][text.w_held],
-                              press_code(*key));
+                              playthrough::key_code(*key));
                 }
                 int bit;
                 if (entry_key_of(pressed, way.key, &bit) == want && bit == want_bit) {

@@ -11,6 +11,8 @@ namespace {
 // The game keeps its room in one long-lived state; so does the harness.
 GameState shared_state;
 
+} // namespace
+
 SDLKey key_code(char key) {
     switch (key) {
     case 'w':
@@ -25,8 +27,6 @@ SDLKey key_code(char key) {
         return SDLK_UNKNOWN;
     }
 }
-
-} // namespace
 
 void Session::reset(uint32_t level) {
     game = &shared_state;

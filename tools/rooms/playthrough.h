@@ -14,6 +14,9 @@
 
 namespace playthrough {
 
+// The SDL key of one of "wasd", SDLK_UNKNOWN for any other character.
+SDLKey key_code(char key);
+
 // Where the player and the room stand after a frame.
 struct Snapshot {
     uint32_t frame;
