@@ -257,8 +257,6 @@ Verdict print_reach(const level_check::ReachResult& reach) {
     }
     if (!reach.complete) {
         std::printf("warning: the %s; what follows is what it had found\n", stopped.c_str());
-    } else {
-        std::printf("search: %zu states\n", reach.states);
     }
     std::printf("soft-locks: %zu\n", reach.soft_locks.size());
     print_regions(reach.soft_locks, "states");
@@ -280,6 +278,7 @@ Verdict print_reach(const level_check::ReachResult& reach) {
     if (!reach.complete) {
         return Verdict::Unknown;
     }
+    std::printf("search: %zu states\n", reach.states);
     return reach.exit_reachable && reach.soft_locks.empty() ? Verdict::Passed : Verdict::Failed;
 }
 
