@@ -73,6 +73,16 @@ Sound::Sound() {
         Mix_OpenAudio(SOUND_FREQUENCY, AUDIO_S16LSB, SOUND_CHANNELS, SOUND_BUFFER_SAMPLES) == 0;
 }
 
+Sound::~Sound() {
+    for (_Mix_Music*& track : music) {
+        if (track != nullptr) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(track);
+            track = nullptr;
+        }
+    }
+}
+
 void Sound::load() {
     // Without a device the mixer loads nothing; with one, a missing or
     // damaged file simply leaves its handle empty.

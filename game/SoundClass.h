@@ -43,6 +43,11 @@ class Sound {
   public:
     // Opens the audio device (22050 Hz, 16-bit, stereo, 1024-sample buffer).
     Sound();
+    // Stops and frees the music: the mixer's thread decodes it from bytes
+    // this object holds.
+    ~Sound();
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
 
     // Loads "resources/land.wav", "jump.wav", "footstep.wav", "jungle1.ogg".
     void load();
