@@ -314,6 +314,16 @@ int presses_for(const Player& moved, bool standing, uint8_t* out) {
     return count;
 }
 
+// The game's handling of press `index` (see PRESS_TEXT) after a frame with
+// the run keys `held`.
+void press(Player* player, const Triangle* terrain, int held, uint8_t index) {
+    const PressText& text = PRESS_TEXT[index];
+    for (const char* key = text.keys; *key != '\0'; ++key) {
+        press_key(*player, terrain, KEY_STATES.keys[held][text.w_held],
+                  playthrough::key_code(*key));
+    }
+}
+
 bool hanging(const Player& player) {
     return player.get_hanging_l() || player.get_hanging_r();
 }
@@ -442,11 +452,7 @@ struct Worker {
                 const int press_count = presses_for(moved[f], frame.standing, presses);
                 for (int p = 0; p < press_count; ++p) {
                     Player pressed = moved[f];
-                    const PressText& text = PRESS_TEXT[presses[p]];
-                    for (const char* key = text.keys; *key != '\0'; ++key) {
-                        press_key(pressed, terrain, KEY_STATES.keys[frame.held][text.w_held],
-                                  playthrough::key_code(*key));
-                    }
+                    press(&pressed, terrain, frame.held, presses[p]);
                     add(pressed, -1, out);
                 }
             }
@@ -993,7 +999,7 @@ std::vector<uint8_t> reaching_goal(const PlayerGraph& graph) {
 }
 
 FoundRoute route_to(const PlayerGraph& graph, size_t goal, const Triangle* terrain,
-                    uint32_t triangle_count, const GoToRoom& exit, const SearchWay& way) {
+                    uint32_t triangle_count, const SearchWay& way) {
     // Back from the goal: in each frame before its own, the first state with
     // a move to it is the one whose move first met it.
     std::vector<size_t> path = {goal};
@@ -1029,11 +1035,7 @@ FoundRoute route_to(const PlayerGraph& graph, size_t goal, const Triangle* terra
             const int press_count = 1 + presses_for(moved, standing, presses + 1);
             for (int p = 0; p < press_count && !found; ++p) {
                 Player pressed = moved;
-                const PressText& text = PRESS_TEXT[presses[p]];
-                for (const char* key = text.keys; *key != '\0'; ++key) {
-                    press_key(pressed, terrain, KEY_STATES.keys[held][text.w_held],
-                              playthrough::key_code(*key));
-                }
+                press(&pressed, terrain, held, presses[p]);
                 int bit;
                 if (entry_key_of(pressed, way.key, &bit) == want && bit == want_bit) {
                     found = true;
@@ -1048,8 +1050,6 @@ FoundRoute route_to(const PlayerGraph& graph, size_t goal, const Triangle* terra
         }
         route.positions.emplace_back(player.get_x(), player.get_y());
     }
-    (void)exit;
-    route.last = player;
     return route;
 }
 

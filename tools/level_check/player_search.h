@@ -107,12 +107,9 @@ std::vector<uint8_t> reaching_goal(const PlayerGraph& graph);
 struct FoundRoute {
     std::vector<uint8_t> inputs;
     std::vector<std::pair<int32_t, int32_t>> positions;
-    // The player at the end of the route, before the frame in which the
-    // exit fires.
-    Player last;
 };
 FoundRoute route_to(const PlayerGraph& graph, size_t goal, const Triangle* terrain,
-                    uint32_t triangle_count, const GoToRoom& exit, const SearchWay& way);
+                    uint32_t triangle_count, const SearchWay& way);
 
 // An input code: bits 0-1 the held run keys (bit 0 A, bit 1 D), the rest the
 // index of the presses handled after the frame's move (see PRESS_TEXT).

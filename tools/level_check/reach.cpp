@@ -547,8 +547,7 @@ ReachResult search_arrivals(const uint8_t* data, size_t size, uint32_t level_ind
                 result.exit_reachable = true;
                 result.exit_frames = graph.frame_of(state) + 1;
                 result.exit_level = graph.goal(state) - 1u;
-                write_route(route_to(graph, state, game->terrain, game->triangle_count, mygotoroom,
-                                     limited),
+                write_route(route_to(graph, state, game->terrain, game->triangle_count, limited),
                             &result);
                 break;
             }
