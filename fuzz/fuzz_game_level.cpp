@@ -31,7 +31,6 @@ Room before;
 GameState game;
 // The terrain the player was last judged in; a room change replaces it.
 Triangle judged_terrain[TERRAIN_ROWS];
-bool judged_room_has_t_junction = false;
 fuzz::OpenSpaceWatch player_watch;
 uint8_t keys[SDLK_LAST];
 // The input with the neighbour words the writer would compute.
@@ -71,13 +70,10 @@ bool speeds_within_limits() {
 void check_player_in_open_space() {
     if (std::memcmp(judged_terrain, game.terrain, sizeof judged_terrain) != 0) {
         std::memcpy(judged_terrain, game.terrain, sizeof judged_terrain);
-        judged_room_has_t_junction =
-            fuzz::has_vertex_inside_an_edge(game.terrain, game.triangle_count);
         player_watch.restart();
     }
-    fuzz::check(judged_room_has_t_junction ||
-                    player_watch.box_stays_open(game.terrain, game.triangle_count, myplayer.get_x(),
-                                                myplayer.get_y(), PLAYER_WIDTH, PLAYER_HEIGHT),
+    fuzz::check(player_watch.box_stays_open(game.terrain, game.triangle_count, myplayer.get_x(),
+                                            myplayer.get_y(), PLAYER_WIDTH, PLAYER_HEIGHT),
                 "no corner of the player's box leaves the open space");
 }
 

@@ -8,7 +8,6 @@
 #include "room.h"
 #include "room_compare.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -244,31 +243,5 @@ class OpenSpaceWatch {
   private:
     bool entered = false;
 };
-
-// Some row's vertex lies inside an edge of another row, not at its ends:
-// the level checker refuses such a room, and there the walk may let a box's
-// corner a pixel into rock, so the open-space oracle holds only the others.
-inline bool has_vertex_inside_an_edge(const Triangle* terrain, uint32_t triangle_count) {
-    for (uint32_t row = 1; row < triangle_count; ++row) {
-        for (int v = 0; v < 3; ++v) {
-            const int64_t px = terrain[row][2 * v], py = terrain[row][2 * v + 1];
-            for (uint32_t other = 1; other < triangle_count; ++other) {
-                for (int e = 0; e < 3 && other != row; ++e) {
-                    const int64_t ax = terrain[other][2 * e], ay = terrain[other][2 * e + 1];
-                    const int64_t bx = terrain[other][2 * ((e + 1) % 3)];
-                    const int64_t by = terrain[other][2 * ((e + 1) % 3) + 1];
-                    const bool at_end = (px == ax && py == ay) || (px == bx && py == by);
-                    const bool on_line = (bx - ax) * (py - ay) == (by - ay) * (px - ax);
-                    const bool between = std::min(ax, bx) <= px && px <= std::max(ax, bx) &&
-                                         std::min(ay, by) <= py && py <= std::max(ay, by);
-                    if (!at_end && on_line && between) {
-                        return true;
-                    }
-                }
-            }
-        }
-    }
-    return false;
-}
 
 } // namespace fuzz
