@@ -74,7 +74,7 @@ bool EnemyDog::set_sprite(uint8_t n) {
     return true;
 }
 
-void EnemyDog::move(const Triangle* terrain, uint32_t) {
+void EnemyDog::move(const Triangle* terrain, uint32_t triangle_count) {
     walk_budget.start_frame(DOG_FRAME_WALK_STEPS);
     const int player_x = myplayer.get_x();
     const int player_y = myplayer.get_y();
@@ -86,10 +86,12 @@ void EnemyDog::move(const Triangle* terrain, uint32_t) {
                                 static_cast<uint32_t>(my_triangles[0]), walk_budget.steps());
     const bool chase_right = seen && player_x > x + DOG_CHASE_DISTANCE;
     const bool chase_left = seen && player_x < x - DOG_CHASE_DISTANCE;
-    move_chasing(terrain, chase_right, chase_left);
+    move_chasing(terrain, triangle_count, chase_right, chase_left);
 }
 
-void EnemyDog::move_chasing(const Triangle* terrain, bool chase_right, bool chase_left) {
+void EnemyDog::move_chasing(const Triangle* terrain, uint32_t triangle_count, bool chase_right,
+                            bool chase_left) {
+    find_rows_of_corners_in_rock(terrain, triangle_count, my_triangles, x, y, width, height);
     // Towards a seen player beyond the chase distance, otherwise braking.
     hspeed = steer(hspeed, chase_right, chase_left, DOG_ACCELERATION, DOG_BRAKING, DOG_MAX_SPEED);
     move_horizontally(terrain);

@@ -63,7 +63,8 @@ class EnemyDog {
     void move(const Triangle* terrain, uint32_t triangle_count);
     // The same frame after the sight test, chasing right, left or neither;
     // the level checker drives the dog with it.
-    void move_chasing(const Triangle* terrain, bool chase_right, bool chase_left);
+    void move_chasing(const Triangle* terrain, uint32_t triangle_count, bool chase_right,
+                      bool chase_left);
     // Animates, then draws; needs a GL context.
     void show(const Triangle* terrain);
     // The animation half of show; the frame calls it where show stood and

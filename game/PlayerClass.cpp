@@ -119,6 +119,7 @@ void Player::move(const uint8_t* keys, const Triangle* terrain, uint32_t triangl
     if (my_triangles[0] == -1) {
         set_my_triangles(terrain, triangle_count);
     }
+    find_rows_of_corners_in_rock(terrain, triangle_count, my_triangles, x, y, width, height);
     // A free player never climbs off: that needs the hang sprite at the
     // frame's start. So its sprite may follow its vertical move at once.
     const bool kept = halves != nullptr && !attacking && !hanging() && sprite_index != SPRITE_HANG;

@@ -7,6 +7,21 @@ namespace {
 constexpr double TENTHS = 10.0;
 } // namespace
 
+void find_rows_of_corners_in_rock(const Triangle* terrain, uint32_t triangle_count,
+                                  int32_t* my_triangles, int x, int y, int width, int height) {
+    // A box with every corner in rock never moves: there is nothing new to find.
+    if (box_outside_open_space(my_triangles)) {
+        return;
+    }
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
+        if (my_triangles[corner] == 0) {
+            int corner_x, corner_y;
+            box_corner(corner, x, y, width, height, &corner_x, &corner_y);
+            set_triangle(terrain, &my_triangles[corner], corner_x, corner_y, triangle_count);
+        }
+    }
+}
+
 bool box_can_move(const Triangle* terrain, int32_t* my_triangles, int x, int y, int width,
                   int height, int nx, int ny, WalkSteps& steps) {
     int32_t scratch[BOX_CORNERS];

@@ -30,6 +30,14 @@ inline bool box_outside_open_space(const int32_t* my_triangles) {
     return true;
 }
 
+// A corner's walks from row 0 record no row, so a corner that started in
+// rock would stay free to go anywhere even after it has come into the open
+// space. The motion of each frame begins by looking such corners up again
+// where the box at (x, y) now has them: a corner that a triangle holds is
+// kept to the mesh from then on, one still in rock keeps row 0.
+void find_rows_of_corners_in_rock(const Triangle* terrain, uint32_t triangle_count,
+                                  int32_t* my_triangles, int x, int y, int width, int height);
+
 // Each moving object's collision walks are budgeted per frame in walk steps:
 // its queries count in the budget's own context and stop at its allowance,
 // and once that is reached every further query of the frame answers "not

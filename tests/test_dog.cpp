@@ -280,6 +280,28 @@ TEST_F(DogTest, FallsUnderGravityUntilItLands) {
     EXPECT_EQ(dog.get_x(), 500);
 }
 
+// The top-left cell and the left part of the one below it are rock, and the
+// dog starts with its top-left corner in the upper one: no triangle holds
+// that corner, so its row is 0, from which every walk is free. Once the
+// fall has brought the corner into the open space it is held there: chasing
+// left, the dog stops where that corner meets the face of the rock, not
+// where its bottom corners would.
+TEST_F(DogTest, ACornerStartedInRockIsKeptInTheOpenSpaceOnceThere) {
+    Room room;
+    grid_room::build(&room, {0, 60, 100, 300}, {0, 100, 160, 180}, {"##.", "#..", "..."});
+    EnemyDog dog = dog_at(room, 110, 90);
+    ASSERT_EQ(dog.get_my_triangle(CORNER_TOP_LEFT), 0) << "starts in rock";
+    for (int frame = 0; frame < 40; ++frame) {
+        dog.move_chasing(room.terrain, room.triangle_count, false, false);
+    }
+    ASSERT_EQ(dog.get_x(), 110);
+    ASSERT_EQ(dog.get_y(), 180 - DOG_HEIGHT / 2) << "stands on the floor";
+    for (int frame = 0; frame < 120; ++frame) {
+        dog.move_chasing(room.terrain, room.triangle_count, false, true);
+    }
+    EXPECT_EQ(dog.get_x(), 60 + DOG_WIDTH / 2);
+}
+
 TEST_F(DogTest, StartsInactiveAndIdle) {
     EnemyDog dog;
     EXPECT_TRUE(dog.get_destroyed());

@@ -2,6 +2,7 @@
 #include "fixtures/game/grid_room.h"
 #include "fixtures/game/player_harness.h"
 
+#include "exact_geometry.h"
 #include "gmath.h"
 
 #include <gtest/gtest.h>
@@ -494,6 +495,42 @@ TEST(PlayerCollision, MoveFillsAnUnknownCornerCache) {
         EXPECT_GT(myplayer.get_my_triangle(corner), 0) << "corner " << corner;
     }
     EXPECT_EQ(myplayer.get_y(), STANDING_Y);
+}
+
+// The top-left cell is rock, and the box starts with its top-left corner in
+// it: no triangle holds that corner, so its row is 0, from which every walk
+// is free. Once the fall has brought the corner into the open space it is
+// held there like the others: the jump back up stops where the corner meets
+// the floor of the rock.
+TEST(PlayerCollision, ACornerStartedInRockIsKeptInTheOpenSpaceOnceThere) {
+    const Room& room = grid_room::built_once([](Room* built) {
+        grid_room::build(built, {0, 100, 300}, {0, 100, 180}, {"#.", ".."});
+    });
+    place_player(room, 110, 80);
+    ASSERT_EQ(myplayer.get_my_triangle(CORNER_TOP_LEFT), 0) << "starts in rock";
+    Keys keys;
+    SoundRecorder sounds;
+    for (int frame = 0; frame < 40; ++frame) {
+        player_frame(room, keys, &sounds);
+    }
+    ASSERT_EQ(myplayer.get_y(), 180 - PLAYER_HEIGHT / 2) << "stands on the floor";
+    EXPECT_GT(myplayer.get_my_triangle(CORNER_TOP_LEFT), 0);
+    keys.hold(SDLK_w);
+    myplayer.jump(keys.get(), room.terrain);
+    int highest = myplayer.get_y();
+    for (int frame = 0; frame < 40; ++frame) {
+        player_frame(room, keys, &sounds);
+        highest = std::min(highest, myplayer.get_y());
+        for (int corner = 0; corner < BOX_CORNERS; ++corner) {
+            int x = 0;
+            int y = 0;
+            box_corner(corner, myplayer.get_x(), myplayer.get_y(), PLAYER_WIDTH, PLAYER_HEIGHT, &x,
+                       &y);
+            ASSERT_TRUE(point_in_open_space(room.terrain, room.triangle_count, x, y))
+                << "frame " << frame << ", corner " << corner << " at (" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_EQ(highest, 100 + PLAYER_HEIGHT / 2);
 }
 
 } // namespace

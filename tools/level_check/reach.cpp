@@ -450,7 +450,8 @@ void search_dog(const Mask& player_reach, const Mask& open, ReachResult* result)
             int count = 0;
             for (int chase = 0; chase < 3; ++chase) {
                 myenemydog = from;
-                myenemydog.move_chasing(game->terrain, chase == 1, chase == 2);
+                myenemydog.move_chasing(game->terrain, game->triangle_count, chase == 1,
+                                        chase == 2);
                 const auto found = graph.table.insert(dog_key(myenemydog));
                 if (found.second) {
                     next.push_back(myenemydog);
