@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -68,14 +67,7 @@ bool speeds_within_limits() {
            dog_v <= MAX_FALL_SPEED;
 }
 
-// The smoke run leaves this oracle out while the walk fault it finds (a
-// corner a pixel into rock in some mutated rooms) is open; long runs keep it.
-const bool open_space_checked = std::getenv("FUZZ_SMOKE") == nullptr;
-
 void check_player_in_open_space() {
-    if (!open_space_checked) {
-        return;
-    }
     if (std::memcmp(judged_terrain, game.terrain, sizeof judged_terrain) != 0) {
         std::memcpy(judged_terrain, game.terrain, sizeof judged_terrain);
         player_watch.restart();

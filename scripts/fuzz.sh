@@ -16,7 +16,6 @@ smoke_runs=${FUZZ_SMOKE_RUNS:-4000}
 case "$mode" in
 smoke)
     limit=(-runs="$smoke_runs" -seed=1)
-    export FUZZ_SMOKE=1
     shift || true
     ;;
 long)
