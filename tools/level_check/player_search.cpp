@@ -15,6 +15,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -612,6 +613,9 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
     std::vector<uint8_t> next_how_goal;
     std::vector<std::pair<uint64_t, const Candidate*>> order;
     size_t chunk_count = 1;
+    // The next chunk of each thread's run.
+    std::unique_ptr<std::atomic<size_t>[]> next_chunk(
+        new std::atomic<size_t>[static_cast<size_t>(threads)]);
     bool first_frame = true;
     graph->frame_start.push_back(0);
 
@@ -818,16 +822,28 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
             chunks.resize(chunk_count);
         }
         // Each thread takes a run of neighbouring places, so that the halves
-        // it keeps serve it again in the frames that follow.
+        // it keeps serve it again in the frames that follow; one that is done
+        // helps with the others' runs, since the runs' costs differ and the
+        // machine may be running other work. A chunk's findings are the same
+        // whoever expands it.
+        for (int t = 0; t < threads; ++t) {
+            next_chunk[static_cast<size_t>(t)].store(chunk_count * static_cast<size_t>(t) /
+                                                     static_cast<size_t>(threads));
+        }
         crew.run([&](int t) {
             Worker& worker = workers[static_cast<size_t>(t)];
-            const size_t from = chunk_count * static_cast<size_t>(t) / static_cast<size_t>(threads);
-            const size_t to =
-                chunk_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
-            for (size_t c = from; c < to; ++c) {
-                const size_t first = c * CHUNK_STATES;
-                worker.expand(&current[first], &current_how_goal[first],
-                              std::min(CHUNK_STATES, current.size() - first), &chunks[c]);
+            for (int k = 0; k < threads; ++k) {
+                const size_t run = static_cast<size_t>((t + k) % threads);
+                const size_t to = chunk_count * (run + 1) / static_cast<size_t>(threads);
+                for (;;) {
+                    const size_t c = next_chunk[run].fetch_add(1, std::memory_order_relaxed);
+                    if (c >= to) {
+                        break;
+                    }
+                    const size_t first = c * CHUNK_STATES;
+                    worker.expand(&current[first], &current_how_goal[first],
+                                  std::min(CHUNK_STATES, current.size() - first), &chunks[c]);
+                }
             }
         });
     }
