@@ -855,6 +855,15 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         outcome.halves += kept.across_count() + kept.down_count();
         outcome.whole_for_budget += kept.too_long_count();
     }
+    // What only the frames needed goes before the moves are renumbered,
+    // when the search would otherwise hold the most.
+    halves = std::vector<FrameHalves>();
+    chunks = std::vector<ChunkOut>();
+    parts = std::vector<PartMerge>();
+    index = EntryIndex();
+    current = std::vector<Player>();
+    next = std::vector<Player>();
+    order = {};
 
     // Moves point at list positions: each state's number to its position,
     // through its rank among all numbers.
