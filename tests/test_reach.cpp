@@ -225,15 +225,17 @@ void expect_same_findings(const ReachResult& quick, const ReachResult& reference
 }
 
 // The quick ways (only held keys that give a new speed; a free player's
-// frame from its two halves, each shared; several threads) find exactly what
-// trying every key combination with the game's whole frame on one thread
-// finds: the same graph, state by state and move by move, so the same route,
-// soft-locks and reach.
+// frame from its two halves, each shared; several threads; soft-locks found
+// by sweeps) find exactly what trying every key combination with the game's
+// whole frame on one thread, and the graph's components, find: the same
+// graph, state by state and move by move, so the same route, soft-locks and
+// reach.
 TEST(Reach, TheQuickWaysFindExactlyWhatTheStraightforwardSearchFinds) {
     using level_check::Frames;
     using level_check::HeldKeys;
     level_check::SearchWay reference_way{HeldKeys::EveryCombination, Frames::Whole};
     reference_way.jobs = 1;
+    reference_way.goal_reach = level_check::GoalReach::ByComponents;
     auto on = [](level_check::SearchWay way, int jobs) {
         way.jobs = jobs;
         return way;

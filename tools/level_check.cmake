@@ -14,6 +14,7 @@ add_library(level_reach STATIC
             ${CMAKE_CURRENT_LIST_DIR}/level_check/reach.cpp
             ${CMAKE_CURRENT_LIST_DIR}/level_check/frame_halves.cpp
             ${CMAKE_CURRENT_LIST_DIR}/level_check/memory_use.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/level_check/goal_reach.cpp
             ${CMAKE_CURRENT_LIST_DIR}/level_check/player_search.cpp
             ${CMAKE_CURRENT_LIST_DIR}/level_check/reach_preview.cpp
             ${CMAKE_CURRENT_LIST_DIR}/level_check/route_summary.cpp)

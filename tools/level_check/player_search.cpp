@@ -15,6 +15,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -612,6 +613,9 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
     std::vector<uint8_t> next_how_goal;
     std::vector<std::pair<uint64_t, const Candidate*>> order;
     size_t chunk_count = 1;
+    // The next chunk of each thread's run.
+    std::unique_ptr<std::atomic<size_t>[]> next_chunk(
+        new std::atomic<size_t>[static_cast<size_t>(threads)]);
     bool first_frame = true;
     graph->frame_start.push_back(0);
 
@@ -818,16 +822,28 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
             chunks.resize(chunk_count);
         }
         // Each thread takes a run of neighbouring places, so that the halves
-        // it keeps serve it again in the frames that follow.
+        // it keeps serve it again in the frames that follow; one that is done
+        // helps with the others' runs, since the runs' costs differ and the
+        // machine may be running other work. A chunk's findings are the same
+        // whoever expands it.
+        for (int t = 0; t < threads; ++t) {
+            next_chunk[static_cast<size_t>(t)].store(chunk_count * static_cast<size_t>(t) /
+                                                     static_cast<size_t>(threads));
+        }
         crew.run([&](int t) {
             Worker& worker = workers[static_cast<size_t>(t)];
-            const size_t from = chunk_count * static_cast<size_t>(t) / static_cast<size_t>(threads);
-            const size_t to =
-                chunk_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
-            for (size_t c = from; c < to; ++c) {
-                const size_t first = c * CHUNK_STATES;
-                worker.expand(&current[first], &current_how_goal[first],
-                              std::min(CHUNK_STATES, current.size() - first), &chunks[c]);
+            for (int k = 0; k < threads; ++k) {
+                const size_t run = static_cast<size_t>((t + k) % threads);
+                const size_t to = chunk_count * (run + 1) / static_cast<size_t>(threads);
+                for (;;) {
+                    const size_t c = next_chunk[run].fetch_add(1, std::memory_order_relaxed);
+                    if (c >= to) {
+                        break;
+                    }
+                    const size_t first = c * CHUNK_STATES;
+                    worker.expand(&current[first], &current_how_goal[first],
+                                  std::min(CHUNK_STATES, current.size() - first), &chunks[c]);
+                }
             }
         });
     }
@@ -839,6 +855,15 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         outcome.halves += kept.across_count() + kept.down_count();
         outcome.whole_for_budget += kept.too_long_count();
     }
+    // What only the frames needed goes before the moves are renumbered,
+    // when the search would otherwise hold the most.
+    halves = std::vector<FrameHalves>();
+    chunks = std::vector<ChunkOut>();
+    parts = std::vector<PartMerge>();
+    index = EntryIndex();
+    current = std::vector<Player>();
+    next = std::vector<Player>();
+    order = {};
 
     // Moves point at list positions: each state's number to its position,
     // through its rank among all numbers.
@@ -894,108 +919,6 @@ uint64_t digest_of(const PlayerGraph& graph) {
         mix(UINT64_MAX);
     }
     return digest;
-}
-
-std::vector<uint8_t> reaching_goal(const PlayerGraph& graph) {
-    // Strongly connected components, one word per state (Pearce's way): a
-    // component is finished only after every one it reaches, so whether it
-    // reaches a goal is known when it is finished.
-    const size_t count = graph.states();
-    std::vector<uint8_t> good(count, 0);
-    if (count == 0) {
-        return good;
-    }
-    std::vector<uint32_t> rindex(count, 0);
-    std::vector<uint8_t> component_good;
-    component_good.resize(count, 0);
-    uint32_t next_index = 1;
-    uint32_t component = static_cast<uint32_t>(count - 1);
-    struct Visit {
-        uint32_t state;
-        uint32_t move;
-        bool root;
-    };
-    std::vector<Visit> visits;
-    std::vector<uint32_t> waiting;
-    std::vector<uint32_t> members;
-    // A state's successors are looked at one after another: read their
-    // marks, and where their moves begin, while the first is looked at.
-    auto prefetch_successors = [&](uint32_t state) {
-        for (uint32_t m = graph.move_start[state]; m < graph.move_start[state + 1]; ++m) {
-            __builtin_prefetch(&rindex[graph.moves[m]]);
-            __builtin_prefetch(&graph.move_start[graph.moves[m]]);
-        }
-    };
-    auto finishes = [&](uint32_t state) {
-        return state >= graph.expanded || graph.goal(state) != 0;
-    };
-    for (uint32_t start = 0; start < count; ++start) {
-        if (rindex[start] != 0) {
-            continue;
-        }
-        rindex[start] = next_index++;
-        visits.push_back({start, graph.move_start[start], true});
-        prefetch_successors(start);
-        while (!visits.empty()) {
-            Visit& visit = visits.back();
-            const uint32_t v = visit.state;
-            if (visit.move < graph.move_start[v + 1]) {
-                const uint32_t w = graph.moves[visit.move];
-                if (rindex[w] == 0) {
-                    rindex[w] = next_index++;
-                    visits.push_back({w, graph.move_start[w], true});
-                    prefetch_successors(w);
-                    continue;
-                }
-                if (rindex[w] < rindex[v]) {
-                    rindex[v] = rindex[w];
-                    visit.root = false;
-                }
-                ++visit.move;
-                continue;
-            }
-            const bool root = visit.root;
-            visits.pop_back();
-            if (root) {
-                members.clear();
-                members.push_back(v);
-                --next_index;
-                while (!waiting.empty() && rindex[v] <= rindex[waiting.back()]) {
-                    members.push_back(waiting.back());
-                    waiting.pop_back();
-                    --next_index;
-                }
-                for (uint32_t member : members) {
-                    rindex[member] = component;
-                }
-                bool reaches = false;
-                for (uint32_t member : members) {
-                    reaches = reaches || finishes(member);
-                    for (uint32_t m = graph.move_start[member];
-                         !reaches && m < graph.move_start[member + 1]; ++m) {
-                        const uint32_t to = rindex[graph.moves[m]];
-                        reaches = to != component && component_good[to] != 0;
-                    }
-                }
-                component_good[component] = reaches;
-                for (uint32_t member : members) {
-                    good[member] = reaches;
-                }
-                --component;
-            } else {
-                waiting.push_back(v);
-            }
-            if (!visits.empty()) {
-                Visit& parent = visits.back();
-                if (rindex[v] < rindex[parent.state]) {
-                    rindex[parent.state] = rindex[v];
-                    parent.root = false;
-                }
-                ++parent.move;
-            }
-        }
-    }
-    return good;
 }
 
 FoundRoute route_to(const PlayerGraph& graph, size_t goal, const Triangle* terrain,

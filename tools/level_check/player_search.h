@@ -97,10 +97,6 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
 // boundaries and every move, in list order.
 uint64_t digest_of(const PlayerGraph& graph);
 
-// Marks every listed state from which a state with a goal can be reached;
-// states never followed count as able to.
-std::vector<uint8_t> reaching_goal(const PlayerGraph& graph);
-
 // The inputs from a start to `goal` (a listed state with a goal), replayed
 // on the game's frames: the input codes of each frame and the position after
 // it, the start's position first.

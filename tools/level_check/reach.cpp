@@ -1,5 +1,6 @@
 #include "reach.h"
 
+#include "goal_reach.h"
 #include "memory_use.h"
 #include "player_search.h"
 
@@ -553,7 +554,9 @@ ReachResult search_arrivals(const uint8_t* data, size_t size, uint32_t level_ind
                 break;
             }
         }
-        const std::vector<uint8_t> good = reaching_goal(graph);
+        const std::vector<uint8_t> good = way.goal_reach == GoalReach::ByComponents
+                                              ? reaching_goal_by_components(graph)
+                                              : reaching_goal(graph);
         std::vector<uint8_t> locked(good.size());
         for (size_t state = 0; state < good.size(); ++state) {
             locked[state] = !good[state];

@@ -115,6 +115,10 @@ enum class Frames { Whole, InHalves };
 // (the default), of REACH_SPEED_LATTICE, or only equal ones, bit for bit.
 enum class SpeedKey { Grid, Lattice, Exact };
 
+// How the soft-locks are found: by sweeping the graph until it settles (the
+// default), or from its strongly connected components.
+enum class GoalReach { InSweeps, ByComponents };
+
 struct SearchWay {
     HeldKeys held_keys = HeldKeys::NewSpeedsOnly;
     Frames frames = Frames::InHalves;
@@ -129,6 +133,7 @@ struct SearchWay {
     // more resident memory (in bytes; 0 for no limit).
     size_t state_limit = REACH_STATE_LIMIT;
     uint64_t memory_limit = 0;
+    GoalReach goal_reach = GoalReach::InSweeps;
 };
 
 // level_index 0 or 1 (the start position). Uses the game's globals (the

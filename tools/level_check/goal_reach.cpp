@@ -1,0 +1,172 @@
+#include "goal_reach.h"
+
+#include <algorithm>
+
+namespace level_check {
+
+namespace {
+
+// A state that can leave or was never followed.
+bool finishes(const PlayerGraph& graph, size_t state) {
+    return state >= graph.expanded || graph.goal(state) != 0;
+}
+
+// Sweeps that have looked at this many states for each state of the graph
+// meet long chains of moves against the list's order both ways: the
+// components finish the job in one more pass's time.
+constexpr size_t SWEEP_VISITS_PER_STATE = 8;
+
+} // namespace
+
+std::vector<uint8_t> reaching_goal_by_components(const PlayerGraph& graph) {
+    // Strongly connected components, one word per state (Pearce's way): a
+    // component is finished only after every one it reaches, so whether it
+    // reaches a goal is known when it is finished.
+    const size_t count = graph.states();
+    std::vector<uint8_t> good(count, 0);
+    if (count == 0) {
+        return good;
+    }
+    std::vector<uint32_t> rindex(count, 0);
+    std::vector<uint8_t> component_good;
+    component_good.resize(count, 0);
+    uint32_t next_index = 1;
+    uint32_t component = static_cast<uint32_t>(count - 1);
+    struct Visit {
+        uint32_t state;
+        uint32_t move;
+        bool root;
+    };
+    std::vector<Visit> visits;
+    std::vector<uint32_t> waiting;
+    std::vector<uint32_t> members;
+    // A state's successors are looked at one after another: read their
+    // marks, and where their moves begin, while the first is looked at.
+    auto prefetch_successors = [&](uint32_t state) {
+        for (uint32_t m = graph.move_start[state]; m < graph.move_start[state + 1]; ++m) {
+            __builtin_prefetch(&rindex[graph.moves[m]]);
+            __builtin_prefetch(&graph.move_start[graph.moves[m]]);
+        }
+    };
+    for (uint32_t start = 0; start < count; ++start) {
+        if (rindex[start] != 0) {
+            continue;
+        }
+        rindex[start] = next_index++;
+        visits.push_back({start, graph.move_start[start], true});
+        prefetch_successors(start);
+        while (!visits.empty()) {
+            Visit& visit = visits.back();
+            const uint32_t v = visit.state;
+            if (visit.move < graph.move_start[v + 1]) {
+                const uint32_t w = graph.moves[visit.move];
+                if (rindex[w] == 0) {
+                    rindex[w] = next_index++;
+                    visits.push_back({w, graph.move_start[w], true});
+                    prefetch_successors(w);
+                    continue;
+                }
+                if (rindex[w] < rindex[v]) {
+                    rindex[v] = rindex[w];
+                    visit.root = false;
+                }
+                ++visit.move;
+                continue;
+            }
+            const bool root = visit.root;
+            visits.pop_back();
+            if (root) {
+                members.clear();
+                members.push_back(v);
+                --next_index;
+                while (!waiting.empty() && rindex[v] <= rindex[waiting.back()]) {
+                    members.push_back(waiting.back());
+                    waiting.pop_back();
+                    --next_index;
+                }
+                for (uint32_t member : members) {
+                    rindex[member] = component;
+                }
+                bool reaches = false;
+                for (uint32_t member : members) {
+                    reaches = reaches || finishes(graph, member);
+                    for (uint32_t m = graph.move_start[member];
+                         !reaches && m < graph.move_start[member + 1]; ++m) {
+                        const uint32_t to = rindex[graph.moves[m]];
+                        reaches = to != component && component_good[to] != 0;
+                    }
+                }
+                component_good[component] = reaches;
+                for (uint32_t member : members) {
+                    good[member] = reaches;
+                }
+                --component;
+            } else {
+                waiting.push_back(v);
+            }
+            if (!visits.empty()) {
+                Visit& parent = visits.back();
+                if (rindex[v] < rindex[parent.state]) {
+                    rindex[parent.state] = rindex[v];
+                    parent.root = false;
+                }
+                ++parent.move;
+            }
+        }
+    }
+    return good;
+}
+
+bool reaching_goal_by_sweeps(const PlayerGraph& graph, size_t most_visits,
+                             std::vector<uint8_t>* good) {
+    // A state reaches a goal when one of its moves leads to a state that
+    // does. Each sweep looks at the states not yet known to, against the
+    // list's order and then along it in turn, so that a path whose moves run
+    // one way through the list is settled in one sweep: most moves lead to
+    // the next frame's states, most of the rest back to states met before.
+    // Marks only ever go from 0 to 1, so a sweep that marks nothing has left
+    // exactly the marks of every state that reaches a goal. (Shared between
+    // threads, sweeps settle far more slowly than one thread's.)
+    const size_t count = graph.states();
+    good->assign(count, 0);
+    std::vector<uint32_t> left;
+    for (size_t state = 0; state < count; ++state) {
+        (*good)[state] = finishes(graph, state);
+        if ((*good)[state] == 0) {
+            left.push_back(static_cast<uint32_t>(state));
+        }
+    }
+    size_t visits = 0;
+    for (int sweep = 0; visits + left.size() <= most_visits; ++sweep) {
+        visits += left.size();
+        const bool forward = sweep % 2 == 1;
+        bool changed = false;
+        for (size_t i = 0; i < left.size(); ++i) {
+            const uint32_t state = left[forward ? i : left.size() - 1 - i];
+            for (uint32_t m = graph.move_start[state]; m < graph.move_start[state + 1]; ++m) {
+                if ((*good)[graph.moves[m]] != 0) {
+                    (*good)[state] = 1;
+                    changed = true;
+                    break;
+                }
+            }
+        }
+        if (!changed) {
+            return true;
+        }
+        left.erase(std::remove_if(left.begin(), left.end(),
+                                  [good](uint32_t state) { return (*good)[state] != 0; }),
+                   left.end());
+    }
+    return false;
+}
+
+std::vector<uint8_t> reaching_goal(const PlayerGraph& graph) {
+    std::vector<uint8_t> good;
+    if (reaching_goal_by_sweeps(graph, SWEEP_VISITS_PER_STATE * graph.states(), &good)) {
+        return good;
+    }
+    return reaching_goal_by_components(graph);
+}
+
+} // namespace level_check
