@@ -57,42 +57,51 @@ std::array<uint64_t, 4> FrameHalves::down_key(const Player& player) {
                 static_cast<uint64_t>(player.get_image_speed()) << 24};
 }
 
-FrameHalves::FrameHalves(size_t bytes) {
+KeptHalves::KeptHalves(size_t bytes) {
     // The down halves are the larger: a whole player each.
-    across_memo.reserve(bytes / 3 / sizeof(Across));
-    down_memo.reserve(bytes * 2 / 3 / sizeof(Down));
+    across.reserve(bytes / 3 / sizeof(AcrossHalf));
+    down.reserve(bytes * 2 / 3 / sizeof(DownHalf));
 }
+
+void KeptHalves::grow_if_crowded() {
+    across.grow_if_crowded();
+    down.grow_if_crowded();
+}
+
+FrameHalves::FrameHalves(size_t bytes) : own(new KeptHalves(bytes)), kept(own.get()) {}
+
+FrameHalves::FrameHalves(KeptHalves* shared) : kept(shared) {}
 
 void FrameHalves::prefetch(const Player& from, double steered) const {
     Player steered_player = from;
     steered_player.set_hspeed(steered);
-    across_memo.prefetch_slot(Memo<3, Across>::hash_of(across_key(steered_player)));
+    kept->across.prefetch_slot(Memo<3, AcrossHalf>::hash_of(across_key(steered_player)));
 }
 
 void FrameHalves::across(Player& player, const Triangle* terrain) {
     const std::array<uint64_t, 3> key = across_key(player);
-    const uint64_t h = Memo<3, Across>::hash_of(key);
-    const Across* kept = across_memo.find(key, h);
-    if (kept == nullptr) {
+    const uint64_t h = Memo<3, AcrossHalf>::hash_of(key);
+    AcrossHalf half;
+    if (!kept->across.find(key, h, &half)) {
         // The half begins the frame's walks: alone it meets the same budget.
         Player alone = player;
         const uint64_t before = alone.budget_taken();
         alone.run_across(terrain);
-        kept = &across_memo.add(
-            key, h, {alone.across_part(), static_cast<uint32_t>(alone.budget_taken() - before)});
+        half = {alone.across_part(), static_cast<uint32_t>(alone.budget_taken() - before)};
+        kept->across.add(key, h, half);
+        ++across_worked;
     }
-    player.set_across_part(kept->part);
-    player.spend_budget(kept->steps);
+    player.set_across_part(half.part);
+    player.spend_budget(half.steps);
 }
 
 void FrameHalves::down(Player& player, const Triangle* terrain) {
     last = nullptr;
     const std::array<uint64_t, 4> key = down_key(player);
-    const uint64_t h = Memo<4, Down>::hash_of(key);
+    const uint64_t h = Memo<4, DownHalf>::hash_of(key);
     const double speed = player.get_hspeed();
-    const Down* kept = down_memo.find(key, h);
-    if (kept == nullptr) {
-        Down half;
+    DownHalf half;
+    if (!kept->down.find(key, h, &half)) {
         half.speed_in = speed != 0 ? 1.0 : 0.0;
         half.moved = player;
         half.moved.set_hspeed(half.speed_in);
@@ -103,26 +112,26 @@ void FrameHalves::down(Player& player, const Triangle* terrain) {
                         half.moved.on_ground(terrain);
         half.steps = static_cast<uint32_t>(after);
         half.ground_steps = static_cast<uint32_t>(half.moved.budget_taken() - after);
-        kept = &down_memo.add(key, h, half);
+        kept->down.add(key, h, half);
+        ++down_worked;
     }
     // Alone, the half had a whole budget; in the frame it has what the
     // across half left. Where that could have cut it short it runs here.
     const uint64_t taken = player.budget_taken();
-    if (taken + kept->steps >= PLAYER_FRAME_WALK_STEPS) {
+    if (taken + half.steps >= PLAYER_FRAME_WALK_STEPS) {
         ++too_long;
         player.run_down(terrain);
         return;
     }
-    const uint64_t frame_steps = taken + kept->steps;
-    player = kept->moved;
-    player.set_hspeed(kept->moved.get_hspeed() == kept->speed_in ? speed
-                                                                 : kept->moved.get_hspeed());
+    const uint64_t frame_steps = taken + half.steps;
+    player = half.moved;
+    player.set_hspeed(half.moved.get_hspeed() == half.speed_in ? speed : half.moved.get_hspeed());
     player.leave_budget(PLAYER_FRAME_WALK_STEPS);
     player.spend_budget(frame_steps);
     last = &player;
     last_taken = frame_steps;
-    last_ground_steps = kept->ground_steps;
-    last_standing = kept->standing;
+    last_ground_steps = half.ground_steps;
+    last_standing = half.standing;
 }
 
 bool FrameHalves::standing(Player& player, bool* stands) {

@@ -12,16 +12,22 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace level_check {
 
-// A bounded cache from N-word keys to values: four ways per set, a new
-// entry taking the place of the oldest in its set. A value once evicted is
-// worked out again, so what is kept changes only the time taken. Each set's
-// 16-bit tags share one line, so a lookup reads that and one entry.
+// A bounded cache from N-word keys to values, shared by the search's
+// threads: four ways per set, a new entry taking the place of the oldest in
+// its set. A value once evicted is worked out again, so what is kept
+// changes only the time taken. Each set's 16-bit tags share one line, so a
+// lookup reads that and one entry; each set is locked while it is read or
+// written, so a thread never sees another's half-written entry.
 template <size_t N, typename Value> class Memo {
   public:
     using Key = std::array<uint64_t, N>;
@@ -48,46 +54,45 @@ template <size_t N, typename Value> class Memo {
         return h ^ (h >> 31);
     }
     void prefetch_slot(uint64_t h) const { __builtin_prefetch(&sets[set_of(h)]); }
-    // Once the tags have come: the entry they point at.
-    void prefetch_entry(uint64_t h) const {
-        const size_t set = set_of(h);
-        const int way = way_of(set, h);
-        if (way >= 0) {
-            __builtin_prefetch(&table[set * WAYS + static_cast<size_t>(way)]);
-        }
-    }
 
-    // The value kept for `key` (of hash `h`), or nullptr.
-    const Value* find(const Key& key, uint64_t h) const {
+    // Copies the value kept for `key` (of hash `h`) to `value`; false if
+    // none is kept.
+    bool find(const Key& key, uint64_t h, Value* value) const {
         const size_t set = set_of(h);
         const uint16_t tag = tag_of(h);
+        const Lock lock(&sets[set]);
         for (size_t way = 0; way < WAYS; ++way) {
             if (sets[set].tags[way] == tag) {
                 const Entry& entry = table[set * WAYS + way];
                 if (same(entry.key, key)) {
-                    return &entry.value;
+                    *value = entry.value;
+                    return true;
                 }
             }
         }
-        return nullptr;
+        return false;
     }
-    // `key` (of hash `h`) must not be kept yet.
-    const Value& add(const Key& key, uint64_t h, const Value& value) {
-        if (evicted > table.size() && sets.size() < most_sets) {
-            resize(sets.size() * 4 < most_sets ? sets.size() * 4 : most_sets);
-        }
+    // Keeps `value` for `key` (of hash `h`), which another thread may have
+    // kept meanwhile: then the set holds it twice, both alike, until one
+    // is pushed out.
+    void add(const Key& key, uint64_t h, const Value& value) {
         const size_t set = set_of(h);
+        const Lock lock(&sets[set]);
         const size_t way = sets[set].age;
-        sets[set].age = static_cast<uint16_t>((way + 1) % WAYS);
-        evicted += sets[set].tags[way] != 0 ? 1 : 0;
+        sets[set].age = static_cast<uint8_t>((way + 1) % WAYS);
+        if (sets[set].tags[way] != 0) {
+            evicted.fetch_add(1, std::memory_order_relaxed);
+        }
         sets[set].tags[way] = tag_of(h);
-        Entry& entry = table[set * WAYS + way];
-        entry = {key, value};
-        ++added;
-        return entry.value;
+        table[set * WAYS + way] = {key, value};
     }
-    // Entries worked out, kept or not.
-    size_t size() const { return added; }
+    // Between frames, with no thread looking: a table that keeps pushing
+    // entries out grows, if it may.
+    void grow_if_crowded() {
+        if (evicted.load() > table.size() && set_count < most_sets) {
+            resize(set_count * 4 < most_sets ? set_count * 4 : most_sets);
+        }
+    }
 
   private:
     struct Entry {
@@ -97,23 +102,37 @@ template <size_t N, typename Value> class Memo {
     // Tag 0 marks an empty way.
     struct Set {
         uint16_t tags[WAYS];
-        uint16_t age;
+        uint8_t age;
+        mutable std::atomic<bool> locked;
     };
-    size_t set_of(uint64_t h) const { return (h >> 20) & (sets.size() - 1); }
-    static uint16_t tag_of(uint64_t h) { return static_cast<uint16_t>((h >> 48) | 1); }
-    int way_of(size_t set, uint64_t h) const {
-        const uint16_t tag = tag_of(h);
-        for (size_t way = 0; way < WAYS; ++way) {
-            if (sets[set].tags[way] == tag) {
-                return static_cast<int>(way);
+    class Lock {
+      public:
+        explicit Lock(const Set* set) : held(&set->locked) {
+            while (held->exchange(true, std::memory_order_acquire)) {
+                while (held->load(std::memory_order_relaxed)) {
+                    std::this_thread::yield();
+                }
             }
         }
-        return -1;
-    }
+        ~Lock() { held->store(false, std::memory_order_release); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+      private:
+        std::atomic<bool>* held;
+    };
+    size_t set_of(uint64_t h) const { return (h >> 20) & (set_count - 1); }
+    static uint16_t tag_of(uint64_t h) { return static_cast<uint16_t>((h >> 48) | 1); }
     void resize(size_t count) {
         table.assign(count * WAYS, Entry{});
-        sets.assign(count, Set{});
-        evicted = 0;
+        sets.reset(new Set[count]);
+        for (size_t set = 0; set < count; ++set) {
+            std::fill(std::begin(sets[set].tags), std::end(sets[set].tags), uint16_t{0});
+            sets[set].age = 0;
+            sets[set].locked.store(false);
+        }
+        set_count = count;
+        evicted.store(0);
     }
     static bool same(const Key& a, const Key& b) {
         bool equal = true;
@@ -123,16 +142,45 @@ template <size_t N, typename Value> class Memo {
         return equal;
     }
     std::vector<Entry> table;
-    std::vector<Set> sets;
+    std::unique_ptr<Set[]> sets;
+    size_t set_count = 0;
     size_t most_sets = 1;
-    size_t evicted = 0;
-    size_t added = 0;
+    std::atomic<size_t> evicted{0};
 };
 
+// What a half left, as it is kept.
+struct AcrossHalf {
+    Player::AcrossPart part;
+    uint32_t steps;
+};
+struct DownHalf {
+    // Run with a horizontal speed of 0 or 1: the speed it leaves tells
+    // whether the half set it to 0.
+    Player moved;
+    double speed_in;
+    uint32_t steps;
+    // The steps of the ground test after the frame.
+    uint32_t ground_steps;
+    bool standing;
+};
+
+// The halves all of a search's threads keep together.
+struct KeptHalves {
+    // At most about `bytes` of halves.
+    explicit KeptHalves(size_t bytes);
+    // Between frames: see Memo::grow_if_crowded.
+    void grow_if_crowded();
+    Memo<3, AcrossHalf> across;
+    Memo<4, DownHalf> down;
+};
+
+// One thread's frames from the kept halves.
 class FrameHalves final : public Player::Halves {
   public:
-    // Keeps at most about `bytes` of halves.
+    // Keeps halves of its own, at most about `bytes` of them.
     explicit FrameHalves(size_t bytes = size_t{256} << 20);
+    // Shares `kept` with other threads.
+    explicit FrameHalves(KeptHalves* kept);
 
     void across(Player& player, const Triangle* terrain) override;
     void down(Player& player, const Triangle* terrain) override;
@@ -146,9 +194,9 @@ class FrameHalves final : public Player::Halves {
     // the horizontal speed `steered`.
     void prefetch(const Player& from, double steered) const;
 
-    // Halves worked out.
-    size_t across_count() const { return across_memo.size(); }
-    size_t down_count() const { return down_memo.size(); }
+    // Halves this thread worked out.
+    size_t across_count() const { return across_worked; }
+    size_t down_count() const { return down_worked; }
     // Frames whose halves took too many walk steps together to be kept
     // apart: their down half ran in the frame itself.
     size_t too_long_count() const { return too_long; }
@@ -158,22 +206,10 @@ class FrameHalves final : public Player::Halves {
     static std::array<uint64_t, 4> down_key(const Player& player);
 
   private:
-    struct Across {
-        Player::AcrossPart part;
-        uint32_t steps;
-    };
-    struct Down {
-        // Run with a horizontal speed of 0 or 1: the speed it leaves tells
-        // whether the half set it to 0.
-        Player moved;
-        double speed_in;
-        uint32_t steps;
-        // The steps of the ground test after the frame.
-        uint32_t ground_steps;
-        bool standing;
-    };
-    Memo<3, Across> across_memo;
-    Memo<4, Down> down_memo;
+    std::unique_ptr<KeptHalves> own;
+    KeptHalves* kept;
+    size_t across_worked = 0;
+    size_t down_worked = 0;
     size_t too_long = 0;
     // The last down half given back, for standing(): the steps the frame had
     // taken with it.

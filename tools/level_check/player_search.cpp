@@ -576,11 +576,13 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
     EntryIndex index;
     index.reset(threads);
 
+    std::unique_ptr<KeptHalves> kept;
     std::vector<FrameHalves> halves;
     if (way.frames == Frames::InHalves) {
+        kept.reset(new KeptHalves(KEPT_HALVES_BYTES));
         halves.reserve(static_cast<size_t>(threads));
         for (int t = 0; t < threads; ++t) {
-            halves.emplace_back(KEPT_HALVES_BYTES / static_cast<size_t>(threads));
+            halves.emplace_back(kept.get());
         }
     }
     std::vector<Worker> workers(static_cast<size_t>(threads));
@@ -821,8 +823,11 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         if (chunks.size() < chunk_count) {
             chunks.resize(chunk_count);
         }
+        if (kept != nullptr) {
+            kept->grow_if_crowded();
+        }
         // Each thread takes a run of neighbouring places, so that the halves
-        // it keeps serve it again in the frames that follow; one that is done
+        // it meets are often in its cache already; one that is done
         // helps with the others' runs, since the runs' costs differ and the
         // machine may be running other work. A chunk's findings are the same
         // whoever expands it.
@@ -851,13 +856,14 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
     while (graph->move_start.size() <= graph->id.size()) {
         graph->move_start.push_back(static_cast<uint32_t>(graph->moves.size()));
     }
-    for (const FrameHalves& kept : halves) {
-        outcome.halves += kept.across_count() + kept.down_count();
-        outcome.whole_for_budget += kept.too_long_count();
+    for (const FrameHalves& thread_halves : halves) {
+        outcome.halves += thread_halves.across_count() + thread_halves.down_count();
+        outcome.whole_for_budget += thread_halves.too_long_count();
     }
     // What only the frames needed goes before the moves are renumbered,
     // when the search would otherwise hold the most.
     halves = std::vector<FrameHalves>();
+    kept.reset();
     chunks = std::vector<ChunkOut>();
     parts = std::vector<PartMerge>();
     index = EntryIndex();
