@@ -820,9 +820,9 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
 
         // Expand the frame's states: runs of them handed out in turn.
         chunk_count = (current.size() + CHUNK_STATES - 1) / CHUNK_STATES;
-        if (chunks.size() < chunk_count) {
-            chunks.resize(chunk_count);
-        }
+        // A smaller frame than the last lets the unused chunks' memory go:
+        // held on to, each chunk would keep what its largest frame needed.
+        chunks.resize(chunk_count);
         if (kept != nullptr) {
             kept->grow_if_crowded();
         }
