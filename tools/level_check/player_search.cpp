@@ -87,7 +87,10 @@ class EntryIndex {
         parts.assign(static_cast<size_t>(part_count), {});
         counts.assign(static_cast<size_t>(part_count), 0);
     }
-    int part_of(uint64_t h) const { return static_cast<int>((h >> 7) % parts.size()); }
+    // From the hash's top bits: the low bits a part's slots are found by
+    // then take every value within each part, so that no slots go unused
+    // and the probes stay short on any number of parts.
+    int part_of(uint64_t h) const { return static_cast<int>((h >> 32) * parts.size() >> 32); }
     StateId find(const PlayerGraph& graph, const EntryKey& key, uint64_t h) const {
         const std::vector<uint64_t>& slots = parts[static_cast<size_t>(part_of(h))];
         if (slots.empty()) {
