@@ -4,12 +4,15 @@
 # in turn so that the machine's load falls on both alike:
 #   bench/reach_threads.sh NEW_CHECKER [OLD_CHECKER [ROUNDS]]
 # Prints one line a run: room, checker, threads, wall seconds, peak MB, and
-# the verdict lines (which must agree). Run from the repository root.
+# the verdict lines, which must agree: the script ends with status 1 when a
+# room's runs disagree. Run from the repository root.
 set -u
 new=$1
 old=${2:-}
 rounds=${3:-1}
 cores=$(nproc)
+declare -a first_verdict
+differed=0
 run() {
     local label=$1 cpus=$2 level=$3
     shift 3
@@ -18,8 +21,16 @@ run() {
     /usr/bin/time -f "%e %M" -o "$out.time" taskset -c "$cpus" "$@" "resources/level$level" \
         --level "$level" --reach >"$out" 2>/dev/null
     read -r wall kb <"$out.time"
+    local verdict
+    verdict=$(grep -E '^(exit|soft-locks|unreached):' "$out" | tr '\n' ' ')
     printf '%s\t%s\t%s\t%s s\t%d MB\t%s\n' "level $level" "$label" "$cpus" "$wall" $((kb / 1024)) \
-        "$(grep -E '^(exit|soft-locks|unreached):' "$out" | tr '\n' ' ')"
+        "$verdict"
+    if [ -z "${first_verdict[$level]:-}" ]; then
+        first_verdict[$level]=$verdict
+    elif [ "${first_verdict[$level]}" != "$verdict" ]; then
+        echo "level $level: $label on $cpus found otherwise than the first run" >&2
+        differed=1
+    fi
     rm -f "$out" "$out.time"
 }
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg), $cores cores"
@@ -33,3 +44,4 @@ for round in $(seq "$rounds"); do
     done
 done
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+exit "$differed"
