@@ -4,8 +4,10 @@
 # in turn so that the machine's load falls on both alike:
 #   bench/reach_threads.sh NEW_CHECKER [OLD_CHECKER [ROUNDS]]
 # Prints one line a run: room, checker, threads, wall seconds, peak MB, and
-# the verdict lines, which must agree: the script ends with status 1 when a
-# room's runs disagree. Run from the repository root.
+# the verdict lines. The new checker's must agree on every number of
+# threads: the script ends with status 1 when they do not. (The other
+# checker may keep other players for merged states, so its frame count can
+# differ by one.) Run from the repository root.
 set -u
 new=$1
 old=${2:-}
@@ -25,10 +27,10 @@ run() {
     verdict=$(grep -E '^(exit|soft-locks|unreached):' "$out" | tr '\n' ' ')
     printf '%s\t%s\t%s\t%s s\t%d MB\t%s\n' "level $level" "$label" "$cpus" "$wall" $((kb / 1024)) \
         "$verdict"
-    if [ -z "${first_verdict[$level]:-}" ]; then
+    if [ "$label" = new ] && [ -z "${first_verdict[$level]:-}" ]; then
         first_verdict[$level]=$verdict
-    elif [ "${first_verdict[$level]}" != "$verdict" ]; then
-        echo "level $level: $label on $cpus found otherwise than the first run" >&2
+    elif [ "$label" = new ] && [ "${first_verdict[$level]}" != "$verdict" ]; then
+        echo "level $level: on cores $cpus the search found otherwise than on one" >&2
         differed=1
     fi
     rm -f "$out" "$out.time"
