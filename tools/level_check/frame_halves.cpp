@@ -57,10 +57,10 @@ std::array<uint64_t, 4> FrameHalves::down_key(const Player& player) {
                 static_cast<uint64_t>(player.get_image_speed()) << 24};
 }
 
-KeptHalves::KeptHalves(size_t bytes) {
+KeptHalves::KeptHalves(size_t bytes, bool among_threads) {
     // The down halves are the larger: a whole player each.
-    across.reserve(bytes / 3 / sizeof(AcrossHalf));
-    down.reserve(bytes * 2 / 3 / sizeof(DownHalf));
+    across.reserve(bytes / 3 / sizeof(AcrossHalf), among_threads);
+    down.reserve(bytes * 2 / 3 / sizeof(DownHalf), among_threads);
 }
 
 void KeptHalves::grow_if_crowded() {
@@ -68,7 +68,7 @@ void KeptHalves::grow_if_crowded() {
     down.grow_if_crowded();
 }
 
-FrameHalves::FrameHalves(size_t bytes) : own(new KeptHalves(bytes)), kept(own.get()) {}
+FrameHalves::FrameHalves(size_t bytes) : own(new KeptHalves(bytes, false)), kept(own.get()) {}
 
 FrameHalves::FrameHalves(KeptHalves* shared) : kept(shared) {}
 

@@ -36,7 +36,9 @@ template <size_t N, typename Value> class Memo {
     // Room for at most `entries` (rounded down to a power of two, at least
     // one set). The table starts small and grows, dropping what it holds,
     // while entries keep being pushed out, so that a small room keeps little.
-    void reserve(size_t entries) {
+    // One thread's memo takes no locks.
+    void reserve(size_t entries, bool among_threads) {
+        shared = among_threads;
         most_sets = 1;
         while (most_sets * 2 * WAYS <= entries) {
             most_sets *= 2;
@@ -60,7 +62,7 @@ template <size_t N, typename Value> class Memo {
     bool find(const Key& key, uint64_t h, Value* value) const {
         const size_t set = set_of(h);
         const uint16_t tag = tag_of(h);
-        const Lock lock(&sets[set]);
+        const Lock lock(&sets[set], shared);
         for (size_t way = 0; way < WAYS; ++way) {
             if (sets[set].tags[way] == tag) {
                 const Entry& entry = table[set * WAYS + way];
@@ -77,7 +79,7 @@ template <size_t N, typename Value> class Memo {
     // is pushed out.
     void add(const Key& key, uint64_t h, const Value& value) {
         const size_t set = set_of(h);
-        const Lock lock(&sets[set]);
+        const Lock lock(&sets[set], shared);
         const size_t way = sets[set].age;
         sets[set].age = static_cast<uint8_t>((way + 1) % WAYS);
         if (sets[set].tags[way] != 0) {
@@ -107,14 +109,21 @@ template <size_t N, typename Value> class Memo {
     };
     class Lock {
       public:
-        explicit Lock(const Set* set) : held(&set->locked) {
+        Lock(const Set* set, bool take) : held(take ? &set->locked : nullptr) {
+            if (held == nullptr) {
+                return;
+            }
             while (held->exchange(true, std::memory_order_acquire)) {
                 while (held->load(std::memory_order_relaxed)) {
                     std::this_thread::yield();
                 }
             }
         }
-        ~Lock() { held->store(false, std::memory_order_release); }
+        ~Lock() {
+            if (held != nullptr) {
+                held->store(false, std::memory_order_release);
+            }
+        }
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
 
@@ -146,6 +155,7 @@ template <size_t N, typename Value> class Memo {
     size_t set_count = 0;
     size_t most_sets = 1;
     std::atomic<size_t> evicted{0};
+    bool shared = true;
 };
 
 // What a half left, as it is kept.
@@ -166,8 +176,8 @@ struct DownHalf {
 
 // The halves all of a search's threads keep together.
 struct KeptHalves {
-    // At most about `bytes` of halves.
-    explicit KeptHalves(size_t bytes);
+    // At most about `bytes` of halves, for one thread or for several.
+    KeptHalves(size_t bytes, bool among_threads);
     // Between frames: see Memo::grow_if_crowded.
     void grow_if_crowded();
     Memo<3, AcrossHalf> across;

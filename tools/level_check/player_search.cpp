@@ -582,7 +582,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
     std::unique_ptr<KeptHalves> kept;
     std::vector<FrameHalves> halves;
     if (way.frames == Frames::InHalves) {
-        kept.reset(new KeptHalves(KEPT_HALVES_BYTES));
+        kept.reset(new KeptHalves(KEPT_HALVES_BYTES, threads > 1));
         halves.reserve(static_cast<size_t>(threads));
         for (int t = 0; t < threads; ++t) {
             halves.emplace_back(kept.get());
