@@ -68,8 +68,6 @@ void KeptHalves::grow_if_crowded() {
     down.grow_if_crowded();
 }
 
-FrameHalves::FrameHalves(size_t bytes) : own(new KeptHalves(bytes, false)), kept(own.get()) {}
-
 FrameHalves::FrameHalves(KeptHalves* shared) : kept(shared) {}
 
 void FrameHalves::prefetch(const Player& from, double steered) const {

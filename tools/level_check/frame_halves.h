@@ -187,9 +187,7 @@ struct KeptHalves {
 // One thread's frames from the kept halves.
 class FrameHalves final : public Player::Halves {
   public:
-    // Keeps halves of its own, at most about `bytes` of them.
-    explicit FrameHalves(size_t bytes = size_t{256} << 20);
-    // Shares `kept` with other threads.
+    // Works from `kept`, which other threads may share.
     explicit FrameHalves(KeptHalves* kept);
 
     void across(Player& player, const Triangle* terrain) override;
@@ -216,7 +214,6 @@ class FrameHalves final : public Player::Halves {
     static std::array<uint64_t, 4> down_key(const Player& player);
 
   private:
-    std::unique_ptr<KeptHalves> own;
     KeptHalves* kept;
     size_t across_worked = 0;
     size_t down_worked = 0;
