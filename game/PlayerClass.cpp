@@ -127,12 +127,12 @@ void Player::move(const uint8_t* keys, const Triangle* terrain, uint32_t triangl
         read_run_keys(keys);
     }
     if (kept) {
-        halves->across(*this, terrain);
+        move_horizontally(terrain, halves);
         halves->down(*this, terrain);
         return;
     }
     if (!hanging()) {
-        move_horizontally(terrain);
+        move_horizontally(terrain, nullptr);
         if (!attacking) {
             move_vertically(terrain);
         }
@@ -166,7 +166,19 @@ void Player::read_run_keys(const uint8_t* keys) {
                    PLAYER_FRICTION, PLAYER_MAX_SPEED);
 }
 
-void Player::move_horizontally(const Triangle* terrain) {
+Player::AcrossPixel Player::walk_across_pixel(const Triangle* terrain, int step) {
+    const int rise = box_climb(terrain, my_triangles, x, y, width, height, step,
+                               PLAYER_CLIMB_HEIGHTS, walk_budget.steps());
+    if (rise >= 0) {
+        set_xy(x + step, y - rise);
+    }
+    // A failed grab puts the speed back as it found it, a grab zeroes it:
+    // either way the move's own charge for the pixel may come after.
+    check_hanging(terrain);
+    return {rise < 0 ? PLAYER_CLIMB_HEIGHTS : rise, rise >= 0};
+}
+
+void Player::move_horizontally(const Triangle* terrain, Halves* halves) {
     if (hspeed == 0) {
         return;
     }
@@ -175,20 +187,16 @@ void Player::move_horizontally(const Triangle* terrain) {
     bool moved = false;
     // The condition reads the changing speed: friction and a grab end it early.
     for (int pixel = 0; step > 0 ? hspeed > pixel : -hspeed > pixel; ++pixel) {
-        const int rise = box_climb(terrain, my_triangles, x, y, width, height, step,
-                                   PLAYER_CLIMB_HEIGHTS, walk_budget.steps());
-        hspeed = pay_for_refused_heights(hspeed, rise < 0 ? PLAYER_CLIMB_HEIGHTS : rise,
-                                         PLAYER_CLIMB_COST);
-        if (rise >= 0) {
-            set_xy(x + step, y - rise);
-            moved = true;
-        }
-        if (!moved) {
+        const AcrossPixel done = halves != nullptr ? halves->across_pixel(*this, terrain, step)
+                                                   : walk_across_pixel(terrain, step);
+        hspeed = pay_for_refused_heights(hspeed, done.refused, PLAYER_CLIMB_COST);
+        moved = moved || done.rose;
+        if (!moved || hanging()) {
             hspeed = 0;
         }
-        check_hanging(terrain);
     }
-    if (moved && on_ground(terrain) && !mysound.sound_is_playing(SOUND_FOOTSTEP)) {
+    if (moved && (halves != nullptr ? halves->footing(*this, terrain) : on_ground(terrain)) &&
+        !mysound.sound_is_playing(SOUND_FOOTSTEP)) {
         mysound.play_sound(SOUND_FOOTSTEP);
     }
 }

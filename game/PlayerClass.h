@@ -92,18 +92,27 @@ class Player {
     // A ground probe of corner 2 or 3 is not free.
     bool on_ground(const Triangle* terrain) const;
 
-    // Whoever keeps the halves of free players' frames (neither hanging nor
+    // What one pixel of a horizontal move did: the climb heights it refused
+    // (each costs speed) and whether the box moved.
+    struct AcrossPixel {
+        int refused;
+        bool rose;
+    };
+    // Whoever keeps the steps of free players' frames (neither hanging nor
     // swinging, not showing the hang sprite, corner rows known) and gives
     // them back instead of working them out again: the level checker's
-    // search, which meets many players that agree on what one half reads.
-    // Across reads only what AcrossPart holds and changes nothing else; down
-    // (the vertical move, then the sprite) reads of the horizontal speed only
+    // search, which meets many players that agree on what one step reads.
+    // A pixel across reads the position, the corner rows and the direction,
+    // never a speed; the footing test the position and the rows; down (the
+    // vertical move, then the sprite) reads of the horizontal speed only
     // whether it is 0, and changes it only to 0. Each is given the player as
     // the frame has it so far, its walk budget included.
     class Halves {
       public:
-        // Leaves `player` as run_across would.
-        virtual void across(Player& player, const Triangle* terrain) = 0;
+        // Leaves `player` as walk_across_pixel would, and says the same.
+        virtual AcrossPixel across_pixel(Player& player, const Triangle* terrain, int step) = 0;
+        // on_ground, after a move across, with its walk steps counted.
+        virtual bool footing(Player& player, const Triangle* terrain) = 0;
         // Leaves `player` as run_down would.
         virtual void down(Player& player, const Triangle* terrain) = 0;
 
@@ -139,8 +148,10 @@ class Player {
     void switch_weapons();
     void set_attacking(bool value);
 
-    // The halves of a free player's frame, for a Halves that works one out.
-    void run_across(const Triangle* terrain) { move_horizontally(terrain); }
+    // The steps of a free player's frame, for a Halves that works one out.
+    // One pixel of the move across: the climb, the step and the test for a
+    // ledge to hang from. The speed is left to the move: a grab zeroes it.
+    AcrossPixel walk_across_pixel(const Triangle* terrain, int step);
     void run_down(const Triangle* terrain) {
         move_vertically(terrain);
         update_sprite(terrain);
@@ -179,7 +190,7 @@ class Player {
     LedgeProbe probe_ledge(const Triangle* terrain, int corner) const;
     bool hanging() const { return hanging_l || hanging_r; }
     void read_run_keys(const uint8_t* keys);
-    void move_horizontally(const Triangle* terrain);
+    void move_horizontally(const Triangle* terrain, Halves* halves);
     void move_vertically(const Triangle* terrain);
     void land();
     void climb_off(const Triangle* terrain);

@@ -447,14 +447,15 @@ void expect_same(const HalfOutcome& a, const HalfOutcome& b, bool whole_hspeed, 
     EXPECT_EQ(a.steps, b.steps) << half;
 }
 
-// The search keeps each half of a free player's frame under what the half
-// reads (FrameHalves' keys): two players that agree on a half's key but on
-// nothing else must come out of that half alike in everything the search's
-// states tell apart. A half that starts reading something its key leaves
+// The search keeps each step of a free player's frame under what the step
+// reads (FrameHalves' keys): two players that agree on a step's key but on
+// nothing else must come out of that step alike in everything the search's
+// states tell apart. A step that starts reading something its key leaves
 // out shows here.
 TEST(Reach, AKeptHalfReadsNothingItsKeyLeavesOut) {
     static playthrough::Session session;
     size_t tried = 0;
+    size_t grabs = 0;
     for (const char* level : {"resources/level0", "resources/level1"}) {
         const std::vector<uint8_t> bytes = fixture::read_file(level);
         ASSERT_FALSE(bytes.empty()) << "run from the repository root";
@@ -465,21 +466,44 @@ TEST(Reach, AKeptHalfReadsNothingItsKeyLeavesOut) {
             Player across = player;
             across.leave_budget(PLAYER_FRAME_WALK_STEPS);
             Player other = across;
-            PlayerTestAccess::set_speeds(&other, across.get_hspeed(), across.get_vspeed() + 1.4);
+            PlayerTestAccess::set_speeds(&other, -across.get_hspeed() + 2.6,
+                                         across.get_vspeed() + 1.4);
             PlayerTestAccess::set_image_index(&other, 3);
             PlayerTestAccess::set_weapon(&other, 1 - across.get_weapon());
             PlayerTestAccess::set_facing(&other, !across.get_facing());
             other.set_animated(!across.get_animated());
-            ASSERT_EQ(level_check::FrameHalves::across_key(across),
-                      level_check::FrameHalves::across_key(other));
-            across.run_across(room);
-            other.run_across(room);
+            const int step = across.get_hspeed() < 0 ? -1 : 1;
+            ASSERT_EQ(level_check::FrameHalves::pixel_key(across, step),
+                      level_check::FrameHalves::pixel_key(other, step));
+            const Player::AcrossPixel did = across.walk_across_pixel(room, step);
+            const Player::AcrossPixel other_did = other.walk_across_pixel(room, step);
+            EXPECT_EQ(did.refused, other_did.refused);
+            EXPECT_EQ(did.rose, other_did.rose);
             HalfOutcome a = outcome_of(across, room), b = outcome_of(other, room);
-            // Across leaves the vertical speed and the sprite as they were.
+            // A pixel keeps each player's vertical speed and sprite, and its
+            // horizontal speed unless it grabs a ledge.
+            EXPECT_EQ(b.vspeed, player.get_vspeed() + 1.4);
             b.vspeed = a.vspeed;
             b.sprite = a.sprite;
-            b.steps = a.steps = 0;
-            expect_same(a, b, true, "across");
+            const bool grabbed = across.get_hanging_l() || across.get_hanging_r();
+            grabs += grabbed;
+            EXPECT_EQ(a.hspeed, grabbed ? 0.0 : player.get_hspeed());
+            b.hspeed = a.hspeed;
+            expect_same(a, b, true, "a pixel across");
+            if (grabbed) {
+                EXPECT_EQ(across.get_facing(), other.get_facing());
+                EXPECT_EQ(across.get_animated(), other.get_animated());
+            }
+
+            Player footing = across;
+            footing.leave_budget(PLAYER_FRAME_WALK_STEPS);
+            Player alike = footing;
+            PlayerTestAccess::set_speeds(&alike, footing.get_hspeed() + 1.1,
+                                         footing.get_vspeed() - 2.2);
+            ASSERT_EQ(level_check::FrameHalves::footing_key(footing),
+                      level_check::FrameHalves::footing_key(alike));
+            EXPECT_EQ(footing.on_ground(room), alike.on_ground(room));
+            EXPECT_EQ(footing.budget_taken(), alike.budget_taken());
 
             Player down = across;
             down.leave_budget(PLAYER_FRAME_WALK_STEPS);
@@ -500,6 +524,7 @@ TEST(Reach, AKeptHalfReadsNothingItsKeyLeavesOut) {
         }
     }
     EXPECT_GT(tried, 5000u);
+    EXPECT_GT(grabs, 0u);
 }
 
 // The default grid merges speeds that differ; the lattice only those a

@@ -2,7 +2,9 @@
 
 #include "terrain_functions.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace level_check {
 namespace {
@@ -27,30 +29,57 @@ uint64_t rows_word(const int rows[4]) {
     return word;
 }
 
+uint64_t rows_word_of(const Player& player) {
+    int rows[4];
+    for (int corner = 0; corner < 4; ++corner) {
+        rows[corner] = player.get_my_triangle(corner);
+    }
+    return rows_word(rows);
+}
+
 uint64_t flag(bool value, int bit) {
     return static_cast<uint64_t>(value) << bit;
 }
 
-// The halves are kept under what they read, less three things that tell
+// The outcome kept for `key` (of hash `h`): this thread's near copy, else
+// the shared one, else what `work` works out, then kept in both.
+template <size_t N, typename Value, size_t SLOTS, typename Work>
+Value kept_or_worked(NearMemo<N, Value, SLOTS>& near, Memo<N, Value>& shared,
+                     const std::array<uint64_t, N>& key, uint64_t h, size_t* worked, Work work) {
+    Value value;
+    if (!near.find(key, h, &value)) {
+        if (!shared.find(key, h, &value)) {
+            value = work();
+            shared.add(key, h, value);
+            ++*worked;
+        }
+        near.add(key, h, value);
+    }
+    return value;
+}
+
+// The steps are kept under what they read, less three things that tell
 // apart nothing the search tells apart: the facing (a frame passes it on or
 // sets it, and only drawing reads it), `animated` (the down half sets it
 // afresh in every case: off in the air and after a grab, on on the ground)
 // and the animation frame (a free player never shows the hang sprite, and
-// nothing reads the frame of any other before setting it). The kept outcome
+// nothing reads the frame of any other before setting it). A kept down half
 // may so carry another state's facing or frame, as merged states do.
 } // namespace
 
-std::array<uint64_t, 3> FrameHalves::across_key(const Player& player) {
-    const Player::AcrossPart part = player.across_part();
-    return {place_word(part.x, part.y), bits_of(part.hspeed),
-            rows_word(part.rows) | flag(part.hanging_l, 50) | flag(part.hanging_r, 51)};
+std::array<uint64_t, 2> FrameHalves::pixel_key(const Player& player, int step) {
+    return {place_word(player.get_x(), player.get_y()), rows_word_of(player) | flag(step > 0, 50)};
+}
+
+std::array<uint64_t, 2> FrameHalves::footing_key(const Player& player) {
+    return {place_word(player.get_x(), player.get_y()), rows_word_of(player)};
 }
 
 std::array<uint64_t, 4> FrameHalves::down_key(const Player& player) {
-    const Player::AcrossPart part = player.across_part();
-    return {place_word(part.x, part.y), bits_of(player.get_vspeed()),
-            rows_word(part.rows) | flag(part.hanging_l, 50) | flag(part.hanging_r, 51) |
-                flag(part.hspeed != 0, 52) | flag(player.get_attacking(), 53),
+    return {place_word(player.get_x(), player.get_y()), bits_of(player.get_vspeed()),
+            rows_word_of(player) | flag(player.get_hanging_l(), 50) |
+                flag(player.get_hanging_r(), 51) | flag(player.get_hspeed() != 0, 52) |
+                flag(player.get_attacking(), 53),
             static_cast<uint64_t>(static_cast<uint8_t>(player.get_sprite_index())) |
                 static_cast<uint64_t>(player.get_weapon()) << 8 |
                 static_cast<uint64_t>(player.get_image_number()) << 16 |
@@ -59,38 +88,78 @@ std::array<uint64_t, 4> FrameHalves::down_key(const Player& player) {
 
 KeptHalves::KeptHalves(size_t bytes, bool among_threads) {
     // The down halves are the larger: a whole player each.
-    across.reserve(bytes / 3 / sizeof(AcrossHalf), among_threads);
-    down.reserve(bytes * 2 / 3 / sizeof(DownHalf), among_threads);
+    pixels.reserve(bytes / 4 / sizeof(PixelHalf), among_threads);
+    footings.reserve(bytes / 16 / sizeof(FootingHalf), among_threads);
+    down.reserve(bytes * 11 / 16 / sizeof(DownHalf), among_threads);
 }
 
 void KeptHalves::grow_if_crowded() {
-    across.grow_if_crowded();
+    pixels.grow_if_crowded();
+    footings.grow_if_crowded();
     down.grow_if_crowded();
 }
 
 FrameHalves::FrameHalves(KeptHalves* shared) : kept(shared) {}
 
-void FrameHalves::prefetch(const Player& from, double steered) const {
-    Player steered_player = from;
-    steered_player.set_hspeed(steered);
-    kept->across.prefetch_slot(Memo<3, AcrossHalf>::hash_of(across_key(steered_player)));
+Player::AcrossPixel FrameHalves::across_pixel(Player& player, const Triangle* terrain, int step) {
+    const std::array<uint64_t, 2> key = pixel_key(player, step);
+    const uint64_t h = Memo<2, PixelHalf>::hash_of(key);
+    const PixelHalf half = kept_or_worked(near_pixels, kept->pixels, key, h, &pixels_worked, [&] {
+        Player alone = player;
+        alone.leave_budget(PLAYER_FRAME_WALK_STEPS);
+        const Player::AcrossPixel done = alone.walk_across_pixel(terrain, step);
+        PixelHalf worked = {alone.get_x(),
+                            alone.get_y(),
+                            {},
+                            alone.get_hanging_l(),
+                            alone.get_hanging_r(),
+                            alone.get_facing(),
+                            alone.get_animated(),
+                            done,
+                            static_cast<uint32_t>(alone.budget_taken())};
+        for (int corner = 0; corner < BOX_CORNERS; ++corner) {
+            worked.rows[corner] = alone.get_my_triangle(corner);
+        }
+        return worked;
+    });
+    // Alone, the step had a whole budget; in the frame it has what is left.
+    // Where that could have cut it short it runs here.
+    if (player.budget_taken() + half.steps >= PLAYER_FRAME_WALK_STEPS) {
+        ++too_long;
+        return player.walk_across_pixel(terrain, step);
+    }
+    Player::AcrossPart part = player.across_part();
+    part.x = half.x;
+    part.y = half.y;
+    std::copy(std::begin(half.rows), std::end(half.rows), part.rows);
+    part.hanging_l = half.hanging_l;
+    part.hanging_r = half.hanging_r;
+    if (half.hanging_l || half.hanging_r) {
+        part.facing = half.facing;
+        part.animated = half.animated;
+        part.hspeed = 0;
+    }
+    player.set_across_part(part);
+    player.spend_budget(half.steps);
+    return half.done;
 }
 
-void FrameHalves::across(Player& player, const Triangle* terrain) {
-    const std::array<uint64_t, 3> key = across_key(player);
-    const uint64_t h = Memo<3, AcrossHalf>::hash_of(key);
-    AcrossHalf half;
-    if (!kept->across.find(key, h, &half)) {
-        // The half begins the frame's walks: alone it meets the same budget.
-        Player alone = player;
-        const uint64_t before = alone.budget_taken();
-        alone.run_across(terrain);
-        half = {alone.across_part(), static_cast<uint32_t>(alone.budget_taken() - before)};
-        kept->across.add(key, h, half);
-        ++across_worked;
+bool FrameHalves::footing(Player& player, const Triangle* terrain) {
+    const std::array<uint64_t, 2> key = footing_key(player);
+    const uint64_t h = Memo<2, FootingHalf>::hash_of(key);
+    const FootingHalf half =
+        kept_or_worked(near_footings, kept->footings, key, h, &footings_worked, [&] {
+            Player alone = player;
+            alone.leave_budget(PLAYER_FRAME_WALK_STEPS);
+            const bool ground = alone.on_ground(terrain);
+            return FootingHalf{static_cast<uint32_t>(alone.budget_taken()), ground};
+        });
+    if (player.budget_taken() + half.steps >= PLAYER_FRAME_WALK_STEPS) {
+        ++too_long;
+        return player.on_ground(terrain);
     }
-    player.set_across_part(half.part);
     player.spend_budget(half.steps);
+    return half.ground;
 }
 
 void FrameHalves::down(Player& player, const Triangle* terrain) {
@@ -98,21 +167,20 @@ void FrameHalves::down(Player& player, const Triangle* terrain) {
     const std::array<uint64_t, 4> key = down_key(player);
     const uint64_t h = Memo<4, DownHalf>::hash_of(key);
     const double speed = player.get_hspeed();
-    DownHalf half;
-    if (!kept->down.find(key, h, &half)) {
-        half.speed_in = speed != 0 ? 1.0 : 0.0;
-        half.moved = player;
-        half.moved.set_hspeed(half.speed_in);
-        half.moved.leave_budget(PLAYER_FRAME_WALK_STEPS);
-        half.moved.run_down(terrain);
-        const uint64_t after = half.moved.budget_taken();
-        half.standing = !half.moved.get_hanging_l() && !half.moved.get_hanging_r() &&
-                        half.moved.on_ground(terrain);
-        half.steps = static_cast<uint32_t>(after);
-        half.ground_steps = static_cast<uint32_t>(half.moved.budget_taken() - after);
-        kept->down.add(key, h, half);
-        ++down_worked;
-    }
+    const DownHalf half = kept_or_worked(near_down, kept->down, key, h, &down_worked, [&] {
+        DownHalf worked;
+        worked.speed_in = speed != 0 ? 1.0 : 0.0;
+        worked.moved = player;
+        worked.moved.set_hspeed(worked.speed_in);
+        worked.moved.leave_budget(PLAYER_FRAME_WALK_STEPS);
+        worked.moved.run_down(terrain);
+        const uint64_t after = worked.moved.budget_taken();
+        worked.standing = !worked.moved.get_hanging_l() && !worked.moved.get_hanging_r() &&
+                          worked.moved.on_ground(terrain);
+        worked.steps = static_cast<uint32_t>(after);
+        worked.ground_steps = static_cast<uint32_t>(worked.moved.budget_taken() - after);
+        return worked;
+    });
     // Alone, the half had a whole budget; in the frame it has what the
     // across half left. Where that could have cut it short it runs here.
     const uint64_t taken = player.budget_taken();

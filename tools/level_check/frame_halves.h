@@ -1,10 +1,10 @@
 // The player's frames for the playability search, shared between states.
-// The game's frame (Player::move) hands a free player's two halves to a
-// Player::Halves: across reads the position, the steered horizontal speed
-// and the corner rows, never the vertical speed; down reads everything but
-// the horizontal speed's value. Of the states the search meets, many agree
-// on what one half reads, so each half's outcome is kept under what it reads
-// and worked out once.
+// The game's frame (Player::move) hands a free player's steps to a
+// Player::Halves: each pixel across reads the position, the corner rows and
+// the direction, never a speed; the footing test after it the position and
+// the rows; down reads everything but the horizontal speed's value. Of the
+// states the search meets, many agree on what one step reads, so each
+// step's outcome is kept under what it reads and worked out once.
 #pragma once
 
 #include "PlayerClass.h"
@@ -55,7 +55,6 @@ template <size_t N, typename Value> class Memo {
         h *= 0xBF58476D1CE4E5B9ull;
         return h ^ (h >> 31);
     }
-    void prefetch_slot(uint64_t h) const { __builtin_prefetch(&sets[set_of(h)]); }
 
     // Copies the value kept for `key` (of hash `h`) to `value`; false if
     // none is kept.
@@ -158,10 +157,57 @@ template <size_t N, typename Value> class Memo {
     bool shared = true;
 };
 
-// What a half left, as it is kept.
-struct AcrossHalf {
-    Player::AcrossPart part;
+// One thread's few most recent halves in front of the shared cache: the
+// states of one place lie side by side in a frame, so their halves come
+// again and again in a burst, and are then found here without a lock and
+// without a read of the shared table. Direct-mapped.
+template <size_t N, typename Value, size_t SLOTS> class NearMemo {
+  public:
+    using Key = std::array<uint64_t, N>;
+    NearMemo() : slots(SLOTS) {}
+    bool find(const Key& key, uint64_t h, Value* value) const {
+        const Slot& slot = slots[h & (SLOTS - 1)];
+        if (!slot.used) {
+            return false;
+        }
+        for (size_t i = 0; i < N; ++i) {
+            if (slot.key[i] != key[i]) {
+                return false;
+            }
+        }
+        *value = slot.value;
+        return true;
+    }
+    void add(const Key& key, uint64_t h, const Value& value) {
+        slots[h & (SLOTS - 1)] = {key, value, true};
+    }
+
+  private:
+    static_assert((SLOTS & (SLOTS - 1)) == 0, "a power of two");
+    struct Slot {
+        Key key;
+        Value value;
+        bool used;
+    };
+    std::vector<Slot> slots;
+};
+
+// What a step left, as it is kept.
+struct PixelHalf {
+    int x;
+    int y;
+    int rows[4];
+    // Only a grab sets the facing and the animation, and always alike.
+    bool hanging_l;
+    bool hanging_r;
+    bool facing;
+    bool animated;
+    Player::AcrossPixel done;
     uint32_t steps;
+};
+struct FootingHalf {
+    uint32_t steps;
+    bool ground;
 };
 struct DownHalf {
     // Run with a horizontal speed of 0 or 1: the speed it leaves tells
@@ -174,23 +220,25 @@ struct DownHalf {
     bool standing;
 };
 
-// The halves all of a search's threads keep together.
+// The steps all of a search's threads keep together.
 struct KeptHalves {
-    // At most about `bytes` of halves, for one thread or for several.
+    // At most about `bytes` of steps, for one thread or for several.
     KeptHalves(size_t bytes, bool among_threads);
     // Between frames: see Memo::grow_if_crowded.
     void grow_if_crowded();
-    Memo<3, AcrossHalf> across;
+    Memo<2, PixelHalf> pixels;
+    Memo<2, FootingHalf> footings;
     Memo<4, DownHalf> down;
 };
 
-// One thread's frames from the kept halves.
+// One thread's frames from the kept steps.
 class FrameHalves final : public Player::Halves {
   public:
     // Works from `kept`, which other threads may share.
     explicit FrameHalves(KeptHalves* kept);
 
-    void across(Player& player, const Triangle* terrain) override;
+    Player::AcrossPixel across_pixel(Player& player, const Triangle* terrain, int step) override;
+    bool footing(Player& player, const Triangle* terrain) override;
     void down(Player& player, const Triangle* terrain) override;
 
     // After a frame whose down half came from here: whether the player
@@ -198,24 +246,24 @@ class FrameHalves final : public Player::Halves {
     // false when that is not known here (ask on_ground).
     bool standing(Player& player, bool* stands);
 
-    // Reads ahead for the frame of `from` under held run keys that give it
-    // the horizontal speed `steered`.
-    void prefetch(const Player& from, double steered) const;
-
-    // Halves this thread worked out.
-    size_t across_count() const { return across_worked; }
-    size_t down_count() const { return down_worked; }
-    // Frames whose halves took too many walk steps together to be kept
-    // apart: their down half ran in the frame itself.
+    // Steps this thread worked out.
+    size_t worked_count() const { return pixels_worked + footings_worked + down_worked; }
+    // Steps that would have taken the frame's walk budget past its end had
+    // they been kept: they ran in the frame itself.
     size_t too_long_count() const { return too_long; }
 
-    // What each half's outcome is kept under.
-    static std::array<uint64_t, 3> across_key(const Player& player);
+    // What each step's outcome is kept under.
+    static std::array<uint64_t, 2> pixel_key(const Player& player, int step);
+    static std::array<uint64_t, 2> footing_key(const Player& player);
     static std::array<uint64_t, 4> down_key(const Player& player);
 
   private:
     KeptHalves* kept;
-    size_t across_worked = 0;
+    NearMemo<2, PixelHalf, 1024> near_pixels;
+    NearMemo<2, FootingHalf, 256> near_footings;
+    NearMemo<4, DownHalf, 512> near_down;
+    size_t pixels_worked = 0;
+    size_t footings_worked = 0;
     size_t down_worked = 0;
     size_t too_long = 0;
     // The last down half given back, for standing(): the steps the frame had

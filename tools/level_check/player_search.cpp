@@ -332,6 +332,15 @@ bool hanging(const Player& player) {
     return player.get_hanging_l() || player.get_hanging_r();
 }
 
+// Empties a table whose slots hold the mark they were filled under: mark 0
+// is never used, so that a table filled with 0 marks is empty too.
+template <typename Slot> void next_mark(uint32_t* mark, std::vector<Slot>* slots) {
+    if (++*mark == 0) {
+        std::fill(slots->begin(), slots->end(), Slot{});
+        *mark = 1;
+    }
+}
+
 // One thread's share of the work, with the frame halves it keeps.
 struct Worker {
     const Triangle* terrain;
@@ -353,8 +362,40 @@ struct Worker {
     static constexpr int GROUP = 8;
     static constexpr int GROUP_FRAMES = GROUP * HELD_CHOICES;
     Frame frames[GROUP_FRAMES];
-    double speeds_of[GROUP_FRAMES];
     Player moved[GROUP_FRAMES];
+
+    // The entries this thread looked up in this frame, and their masks as
+    // the frame began: the moves of neighbouring states lead to the same
+    // few entries again and again. Direct-mapped; a slot of another frame
+    // is empty.
+    struct NearEntry {
+        EntryKey key;
+        StateId entry;
+        uint32_t frame;
+        uint64_t mask;
+    };
+    static constexpr size_t NEAR_ENTRIES = 1024;
+    std::vector<NearEntry> near_entries = std::vector<NearEntry>(NEAR_ENTRIES);
+    uint32_t frame_mark = 0;
+    // The candidates this run of states has made so far: a state new in
+    // this frame is often met from several of them, and is then one
+    // candidate. The first stays, as the merge would keep it.
+    struct NearCandidate {
+        EntryKey key;
+        uint32_t run;
+        uint32_t index;
+    };
+    static constexpr size_t NEAR_CANDIDATES = 512;
+    std::vector<NearCandidate> near_candidates = std::vector<NearCandidate>(NEAR_CANDIDATES);
+    uint32_t run_mark = 0;
+
+    // From now on the index and the masks are another frame's.
+    void begin_frame() {
+        next_mark(&frame_mark, &near_entries);
+        begin_run();
+    }
+    // From now on candidates go to another run's list.
+    void begin_run() { next_mark(&run_mark, &near_candidates); }
 
     // The moves of the state being expanded, to keep each once.
     EntryKey move_keys[MOST_MOVES];
@@ -380,11 +421,27 @@ struct Worker {
         move_keys[move_count] = key;
         move_bits[move_count++] = bit;
         const uint64_t h = hash_of(key);
-        const StateId entry = index->find(*graph, key, h);
-        if (entry != NO_ENTRY && (graph->entry_masks[entry] >> bit & 1) != 0) {
+        NearEntry& near = near_entries[h & (NEAR_ENTRIES - 1)];
+        if (near.frame != frame_mark || !(near.key == key)) {
+            near.key = key;
+            near.frame = frame_mark;
+            near.entry = index->find(*graph, key, h);
+            near.mask = near.entry != NO_ENTRY ? graph->entry_masks[near.entry] : 0;
+        }
+        const StateId entry = near.entry;
+        if ((near.mask >> bit & 1) != 0) {
             out->moves.push_back(entry << SPEED_BITS | static_cast<StateId>(bit));
             return;
         }
+        // The slot is the key's, moved by the bit: two speeds of one entry
+        // never share one, so the key alone tells a slot's state.
+        NearCandidate& made =
+            near_candidates[((h >> 32) ^ static_cast<uint64_t>(bit)) & (NEAR_CANDIDATES - 1)];
+        if (made.run == run_mark && made.key == key) {
+            out->moves.push_back(TO_CANDIDATE | made.index);
+            return;
+        }
+        made = {key, run_mark, static_cast<uint32_t>(out->candidates.size())};
         if (how < 0) {
             how = hanging(player)             ? HOW_HANGING
                   : player.on_ground(terrain) ? HOW_STANDING
@@ -417,20 +474,13 @@ struct Worker {
                                            PLAYER_ACCELERATION, PLAYER_FRICTION, PLAYER_MAX_SPEED);
                 if (way->held_keys == HeldKeys::EveryCombination ||
                     std::find(speeds, speeds + held, speeds[held]) == speeds + held) {
-                    speeds_of[frame_count] = speeds[held];
                     frames[frame_count++] = {s, held, false};
                 }
             }
         }
         frames_start[count] = frame_count;
 
-        // The game's own frame, its free halves kept; what the frames read
-        // first is asked for before any of them runs.
-        if (halves != nullptr) {
-            for (int f = 0; f < frame_count; ++f) {
-                halves->prefetch(from[frames[f].state], speeds_of[f]);
-            }
-        }
+        // The game's own frame, its free steps kept.
         for (int f = 0; f < frame_count; ++f) {
             Frame& frame = frames[f];
             moved[f] = from[frame.state];
@@ -465,6 +515,7 @@ struct Worker {
     }
 
     void expand(const Player* from, const uint8_t* how_goal, size_t count, ChunkOut* out) {
+        begin_run();
         out->candidates.clear();
         out->moves.clear();
         out->move_counts.clear();
@@ -605,6 +656,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
     std::vector<ChunkOut> chunks(1);
     {
         Worker& worker = workers[0];
+        worker.begin_frame();
         chunks[0].by_part.resize(static_cast<size_t>(threads));
         for (const Player& start : starts) {
             worker.move_count = 0;
@@ -840,6 +892,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         }
         crew.run([&](int t) {
             Worker& worker = workers[static_cast<size_t>(t)];
+            worker.begin_frame();
             for (int k = 0; k < threads; ++k) {
                 const size_t run = static_cast<size_t>((t + k) % threads);
                 const size_t to = chunk_count * (run + 1) / static_cast<size_t>(threads);
@@ -860,7 +913,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         graph->move_start.push_back(static_cast<uint32_t>(graph->moves.size()));
     }
     for (const FrameHalves& thread_halves : halves) {
-        outcome.halves += thread_halves.across_count() + thread_halves.down_count();
+        outcome.halves += thread_halves.worked_count();
         outcome.whole_for_budget += thread_halves.too_long_count();
     }
     // What only the frames needed goes before the moves are renumbered,
