@@ -113,6 +113,15 @@ bool Player::on_ground(const Triangle* terrain) const {
     return !probe_free(terrain, CORNER_BOTTOM_RIGHT) || !probe_free(terrain, CORNER_BOTTOM_LEFT);
 }
 
+bool Player::on_ground(const Triangle* terrain, Halves* halves) {
+    return halves != nullptr ? halves->footing(*this, terrain) : on_ground(terrain);
+}
+
+bool Player::pl_place_free(const Triangle* terrain, int nx, int ny, Halves* halves) {
+    return halves != nullptr ? halves->place_free_at(*this, terrain, nx, ny)
+                             : pl_place_free(terrain, nx, ny);
+}
+
 void Player::move(const uint8_t* keys, const Triangle* terrain, uint32_t triangle_count,
                   Halves* halves) {
     walk_budget.start_frame(PLAYER_FRAME_WALK_STEPS);
@@ -195,8 +204,7 @@ void Player::move_horizontally(const Triangle* terrain, Halves* halves) {
             hspeed = 0;
         }
     }
-    if (moved && (halves != nullptr ? halves->footing(*this, terrain) : on_ground(terrain)) &&
-        !mysound.sound_is_playing(SOUND_FOOTSTEP)) {
+    if (moved && on_ground(terrain, halves) && !mysound.sound_is_playing(SOUND_FOOTSTEP)) {
         mysound.play_sound(SOUND_FOOTSTEP);
     }
 }
@@ -237,8 +245,8 @@ void Player::move_vertically(const Triangle* terrain) {
     vspeed = gmath::min(2, vspeed, VERTICAL_SPEED_LIMIT);
 }
 
-void Player::jump(const uint8_t* keys, const Triangle* terrain) {
-    if (!on_ground(terrain)) {
+void Player::jump(const uint8_t* keys, const Triangle* terrain, Halves* halves) {
+    if (!on_ground(terrain, halves)) {
         return;
     }
     vspeed = held(keys, SDLK_w) ? PLAYER_HIGH_JUMP_SPEED : PLAYER_LOW_JUMP_SPEED;

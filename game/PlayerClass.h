@@ -111,14 +111,19 @@ class Player {
       public:
         // Leaves `player` as walk_across_pixel would, and says the same.
         virtual AcrossPixel across_pixel(Player& player, const Triangle* terrain, int step) = 0;
-        // on_ground, after a move across, with its walk steps counted.
+        // on_ground (after a move across, or for a jump) and pl_place_free
+        // (for a jump's headroom), with their walk steps counted.
         virtual bool footing(Player& player, const Triangle* terrain) = 0;
+        virtual bool place_free_at(Player& player, const Triangle* terrain, int nx, int ny) = 0;
         // Leaves `player` as run_down would.
         virtual void down(Player& player, const Triangle* terrain) = 0;
 
       protected:
         ~Halves() = default;
     };
+    // on_ground and pl_place_free, asked of `halves` when there is one.
+    bool on_ground(const Triangle* terrain, Halves* halves);
+    bool pl_place_free(const Triangle* terrain, int nx, int ny, Halves* halves);
 
     // One frame: input, horizontal and vertical motion, hanging, climb-off,
     // then the sprite. `keys` is SDL's key-state array. With `halves`, a
@@ -126,7 +131,8 @@ class Player {
     void move(const uint8_t* keys, const Triangle* terrain, uint32_t triangle_count,
               Halves* halves = nullptr);
     // Starts a jump when standing: high while W is held, low otherwise.
-    void jump(const uint8_t* keys, const Triangle* terrain);
+    // With `halves`, the test for ground is asked of it.
+    void jump(const uint8_t* keys, const Triangle* terrain, Halves* halves = nullptr);
     // Grabs or lets go of a ledge under either top corner.
     void check_hanging(const Triangle* terrain);
 

@@ -119,7 +119,7 @@ bool release_ledge(Player& player, const Triangle* terrain, int step) {
     return false;
 }
 
-void press_w(Player& player, const Triangle* terrain, const uint8_t* keys) {
+void press_w(Player& player, const Triangle* terrain, const uint8_t* keys, Player::Halves* halves) {
     if (player.get_hanging_l() || player.get_hanging_r()) {
         // The pull-up animation's end lifts the player off the ledge.
         if (!player.get_animated()) {
@@ -127,8 +127,9 @@ void press_w(Player& player, const Triangle* terrain, const uint8_t* keys) {
         }
         return;
     }
-    if (player.pl_place_free(terrain, player.get_x(), player.get_y() - PLAYER_JUMP_CLEARANCE)) {
-        player.jump(keys, terrain);
+    if (player.pl_place_free(terrain, player.get_x(), player.get_y() - PLAYER_JUMP_CLEARANCE,
+                             halves)) {
+        player.jump(keys, terrain, halves);
     }
 }
 
@@ -227,10 +228,11 @@ bool release_ledge_right(GameState* state) {
     return release_ledge_right(myplayer, state->terrain);
 }
 
-void press_key(Player& player, const Triangle* terrain, const uint8_t* keys, SDLKey key) {
+void press_key(Player& player, const Triangle* terrain, const uint8_t* keys, SDLKey key,
+               Player::Halves* halves) {
     switch (key) {
     case SDLK_w:
-        press_w(player, terrain, keys);
+        press_w(player, terrain, keys, halves);
         break;
     case SDLK_a:
         if (player.get_hanging_r()) {

@@ -86,8 +86,10 @@ bool change_room(GameState* state, uint32_t level);
 bool fire_pistol(GameState* state);
 
 // A key press as the game handles it, on `player` in `terrain`; `keys` is the
-// key-state array.
-void press_key(Player& player, const Triangle* terrain, const uint8_t* keys, SDLKey key);
+// key-state array. With `halves`, a jump's tests of its headroom and of the
+// ground are asked of it.
+void press_key(Player& player, const Triangle* terrain, const uint8_t* keys, SDLKey key,
+               Player::Halves* halves = nullptr);
 
 // Lets go of a ledge hanging on the right (moving left) or on the left
 // (moving right); false, with the player still hanging, when blocked. The

@@ -504,6 +504,12 @@ TEST(Reach, AKeptHalfReadsNothingItsKeyLeavesOut) {
                       level_check::FrameHalves::footing_key(alike));
             EXPECT_EQ(footing.on_ground(room), alike.on_ground(room));
             EXPECT_EQ(footing.budget_taken(), alike.budget_taken());
+            const int above = footing.get_y() - PLAYER_JUMP_CLEARANCE;
+            ASSERT_EQ(level_check::FrameHalves::clearance_key(footing, footing.get_x(), above),
+                      level_check::FrameHalves::clearance_key(alike, alike.get_x(), above));
+            EXPECT_EQ(footing.pl_place_free(room, footing.get_x(), above),
+                      alike.pl_place_free(room, alike.get_x(), above));
+            EXPECT_EQ(footing.budget_taken(), alike.budget_taken());
 
             Player down = across;
             down.leave_budget(PLAYER_FRAME_WALK_STEPS);

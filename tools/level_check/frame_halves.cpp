@@ -75,6 +75,11 @@ std::array<uint64_t, 2> FrameHalves::footing_key(const Player& player) {
     return {place_word(player.get_x(), player.get_y()), rows_word_of(player)};
 }
 
+std::array<uint64_t, 3> FrameHalves::clearance_key(const Player& player, int nx, int ny) {
+    return {place_word(player.get_x(), player.get_y()), rows_word_of(player),
+            place_word(nx - player.get_x(), ny - player.get_y())};
+}
+
 std::array<uint64_t, 4> FrameHalves::down_key(const Player& player) {
     return {place_word(player.get_x(), player.get_y()), bits_of(player.get_vspeed()),
             rows_word_of(player) | flag(player.get_hanging_l(), 50) |
@@ -89,13 +94,15 @@ std::array<uint64_t, 4> FrameHalves::down_key(const Player& player) {
 KeptHalves::KeptHalves(size_t bytes, bool among_threads) {
     // The down halves are the larger: a whole player each.
     pixels.reserve(bytes / 4 / sizeof(PixelHalf), among_threads);
-    footings.reserve(bytes / 16 / sizeof(FootingHalf), among_threads);
-    down.reserve(bytes * 11 / 16 / sizeof(DownHalf), among_threads);
+    footings.reserve(bytes / 16 / sizeof(QueryAnswer), among_threads);
+    clearances.reserve(bytes / 16 / sizeof(QueryAnswer), among_threads);
+    down.reserve(bytes * 10 / 16 / sizeof(DownHalf), among_threads);
 }
 
 void KeptHalves::grow_if_crowded() {
     pixels.grow_if_crowded();
     footings.grow_if_crowded();
+    clearances.grow_if_crowded();
     down.grow_if_crowded();
 }
 
@@ -146,20 +153,38 @@ Player::AcrossPixel FrameHalves::across_pixel(Player& player, const Triangle* te
 
 bool FrameHalves::footing(Player& player, const Triangle* terrain) {
     const std::array<uint64_t, 2> key = footing_key(player);
-    const uint64_t h = Memo<2, FootingHalf>::hash_of(key);
-    const FootingHalf half =
-        kept_or_worked(near_footings, kept->footings, key, h, &footings_worked, [&] {
-            Player alone = player;
-            alone.leave_budget(PLAYER_FRAME_WALK_STEPS);
-            const bool ground = alone.on_ground(terrain);
-            return FootingHalf{static_cast<uint32_t>(alone.budget_taken()), ground};
-        });
-    if (player.budget_taken() + half.steps >= PLAYER_FRAME_WALK_STEPS) {
+    const QueryAnswer answer =
+        kept_or_worked(near_footings, kept->footings, key, Memo<2, QueryAnswer>::hash_of(key),
+                       &footings_worked, [&] {
+                           Player alone = player;
+                           alone.leave_budget(PLAYER_FRAME_WALK_STEPS);
+                           const bool ground = alone.on_ground(terrain);
+                           return QueryAnswer{static_cast<uint32_t>(alone.budget_taken()), ground};
+                       });
+    if (player.budget_taken() + answer.steps >= PLAYER_FRAME_WALK_STEPS) {
         ++too_long;
         return player.on_ground(terrain);
     }
-    player.spend_budget(half.steps);
-    return half.ground;
+    player.spend_budget(answer.steps);
+    return answer.yes;
+}
+
+bool FrameHalves::place_free_at(Player& player, const Triangle* terrain, int nx, int ny) {
+    const std::array<uint64_t, 3> key = clearance_key(player, nx, ny);
+    const QueryAnswer answer =
+        kept_or_worked(near_clearances, kept->clearances, key, Memo<3, QueryAnswer>::hash_of(key),
+                       &clearances_worked, [&] {
+                           Player alone = player;
+                           alone.leave_budget(PLAYER_FRAME_WALK_STEPS);
+                           const bool free = alone.pl_place_free(terrain, nx, ny);
+                           return QueryAnswer{static_cast<uint32_t>(alone.budget_taken()), free};
+                       });
+    if (player.budget_taken() + answer.steps >= PLAYER_FRAME_WALK_STEPS) {
+        ++too_long;
+        return player.pl_place_free(terrain, nx, ny);
+    }
+    player.spend_budget(answer.steps);
+    return answer.yes;
 }
 
 void FrameHalves::down(Player& player, const Triangle* terrain) {

@@ -205,9 +205,10 @@ struct PixelHalf {
     Player::AcrossPixel done;
     uint32_t steps;
 };
-struct FootingHalf {
+// A query's answer, and the walk steps it took.
+struct QueryAnswer {
     uint32_t steps;
-    bool ground;
+    bool yes;
 };
 struct DownHalf {
     // Run with a horizontal speed of 0 or 1: the speed it leaves tells
@@ -227,7 +228,8 @@ struct KeptHalves {
     // Between frames: see Memo::grow_if_crowded.
     void grow_if_crowded();
     Memo<2, PixelHalf> pixels;
-    Memo<2, FootingHalf> footings;
+    Memo<2, QueryAnswer> footings;
+    Memo<3, QueryAnswer> clearances;
     Memo<4, DownHalf> down;
 };
 
@@ -239,6 +241,7 @@ class FrameHalves final : public Player::Halves {
 
     Player::AcrossPixel across_pixel(Player& player, const Triangle* terrain, int step) override;
     bool footing(Player& player, const Triangle* terrain) override;
+    bool place_free_at(Player& player, const Triangle* terrain, int nx, int ny) override;
     void down(Player& player, const Triangle* terrain) override;
 
     // After a frame whose down half came from here: whether the player
@@ -247,7 +250,9 @@ class FrameHalves final : public Player::Halves {
     bool standing(Player& player, bool* stands);
 
     // Steps this thread worked out.
-    size_t worked_count() const { return pixels_worked + footings_worked + down_worked; }
+    size_t worked_count() const {
+        return pixels_worked + footings_worked + clearances_worked + down_worked;
+    }
     // Steps that would have taken the frame's walk budget past its end had
     // they been kept: they ran in the frame itself.
     size_t too_long_count() const { return too_long; }
@@ -255,15 +260,18 @@ class FrameHalves final : public Player::Halves {
     // What each step's outcome is kept under.
     static std::array<uint64_t, 2> pixel_key(const Player& player, int step);
     static std::array<uint64_t, 2> footing_key(const Player& player);
+    static std::array<uint64_t, 3> clearance_key(const Player& player, int nx, int ny);
     static std::array<uint64_t, 4> down_key(const Player& player);
 
   private:
     KeptHalves* kept;
     NearMemo<2, PixelHalf, 1024> near_pixels;
-    NearMemo<2, FootingHalf, 256> near_footings;
+    NearMemo<2, QueryAnswer, 256> near_footings;
+    NearMemo<3, QueryAnswer, 256> near_clearances;
     NearMemo<4, DownHalf, 512> near_down;
     size_t pixels_worked = 0;
     size_t footings_worked = 0;
+    size_t clearances_worked = 0;
     size_t down_worked = 0;
     size_t too_long = 0;
     // The last down half given back, for standing(): the steps the frame had

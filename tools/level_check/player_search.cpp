@@ -320,11 +320,12 @@ int presses_for(const Player& moved, bool standing, uint8_t* out) {
 
 // The game's handling of press `index` (see PRESS_TEXT) after a frame with
 // the run keys `held`.
-void press(Player* player, const Triangle* terrain, int held, uint8_t index) {
+void press(Player* player, const Triangle* terrain, int held, uint8_t index,
+           Player::Halves* halves = nullptr) {
     const PressText& text = PRESS_TEXT[index];
     for (const char* key = text.keys; *key != '\0'; ++key) {
-        press_key(*player, terrain, KEY_STATES.keys[held][text.w_held],
-                  playthrough::key_code(*key));
+        press_key(*player, terrain, KEY_STATES.keys[held][text.w_held], playthrough::key_code(*key),
+                  halves);
     }
 }
 
@@ -443,9 +444,12 @@ struct Worker {
         }
         made = {key, run_mark, static_cast<uint32_t>(out->candidates.size())};
         if (how < 0) {
-            how = hanging(player)             ? HOW_HANGING
-                  : player.on_ground(terrain) ? HOW_STANDING
-                                              : HOW_AIR;
+            // The test's steps change nothing that follows: the state's
+            // next frame starts its own budget.
+            Player asked = player;
+            how = hanging(player)                    ? HOW_HANGING
+                  : asked.on_ground(terrain, halves) ? HOW_STANDING
+                                                     : HOW_AIR;
         }
         out->by_part[static_cast<size_t>(index->part_of(h))].push_back(
             static_cast<uint32_t>(out->candidates.size()));
@@ -506,7 +510,7 @@ struct Worker {
                 const int press_count = presses_for(moved[f], frame.standing, presses);
                 for (int p = 0; p < press_count; ++p) {
                     Player pressed = moved[f];
-                    press(&pressed, terrain, frame.held, presses[p]);
+                    press(&pressed, terrain, frame.held, presses[p], halves);
                     add(pressed, -1, out);
                 }
             }
