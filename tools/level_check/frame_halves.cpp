@@ -42,20 +42,22 @@ uint64_t flag(bool value, int bit) {
 }
 
 // The outcome kept for `key` (of hash `h`): this thread's near copy, else
-// the shared one, else what `work` works out, then kept in both.
+// the shared one, else what `work` works out, then kept in both. It stays
+// until the next call on `near`.
 template <size_t N, typename Value, size_t SLOTS, typename Work>
-Value kept_or_worked(NearMemo<N, Value, SLOTS>& near, Memo<N, Value>& shared,
-                     const std::array<uint64_t, N>& key, uint64_t h, size_t* worked, Work work) {
-    Value value;
-    if (!near.find(key, h, &value)) {
-        if (!shared.find(key, h, &value)) {
-            value = work();
-            shared.add(key, h, value);
-            ++*worked;
-        }
-        near.add(key, h, value);
+const Value& kept_or_worked(NearMemo<N, Value, SLOTS>& near, Memo<N, Value>& shared,
+                            const std::array<uint64_t, N>& key, uint64_t h, size_t* worked,
+                            Work work) {
+    if (const Value* near_value = near.find(key, h)) {
+        return *near_value;
     }
-    return value;
+    Value* value = near.slot_for(key, h);
+    if (!shared.find(key, h, value)) {
+        *value = work();
+        shared.add(key, h, *value);
+        ++*worked;
+    }
+    return *value;
 }
 
 // The steps are kept under what they read, less three things that tell
@@ -111,7 +113,7 @@ FrameHalves::FrameHalves(KeptHalves* shared) : kept(shared) {}
 Player::AcrossPixel FrameHalves::across_pixel(Player& player, const Triangle* terrain, int step) {
     const std::array<uint64_t, 2> key = pixel_key(player, step);
     const uint64_t h = Memo<2, PixelHalf>::hash_of(key);
-    const PixelHalf half = kept_or_worked(near_pixels, kept->pixels, key, h, &pixels_worked, [&] {
+    const PixelHalf& half = kept_or_worked(near_pixels, kept->pixels, key, h, &pixels_worked, [&] {
         Player alone = player;
         alone.leave_budget(PLAYER_FRAME_WALK_STEPS);
         const Player::AcrossPixel done = alone.walk_across_pixel(terrain, step);
@@ -153,7 +155,7 @@ Player::AcrossPixel FrameHalves::across_pixel(Player& player, const Triangle* te
 
 bool FrameHalves::footing(Player& player, const Triangle* terrain) {
     const std::array<uint64_t, 2> key = footing_key(player);
-    const QueryAnswer answer =
+    const QueryAnswer& answer =
         kept_or_worked(near_footings, kept->footings, key, Memo<2, QueryAnswer>::hash_of(key),
                        &footings_worked, [&] {
                            Player alone = player;
@@ -171,7 +173,7 @@ bool FrameHalves::footing(Player& player, const Triangle* terrain) {
 
 bool FrameHalves::place_free_at(Player& player, const Triangle* terrain, int nx, int ny) {
     const std::array<uint64_t, 3> key = clearance_key(player, nx, ny);
-    const QueryAnswer answer =
+    const QueryAnswer& answer =
         kept_or_worked(near_clearances, kept->clearances, key, Memo<3, QueryAnswer>::hash_of(key),
                        &clearances_worked, [&] {
                            Player alone = player;
@@ -192,7 +194,7 @@ void FrameHalves::down(Player& player, const Triangle* terrain) {
     const std::array<uint64_t, 4> key = down_key(player);
     const uint64_t h = Memo<4, DownHalf>::hash_of(key);
     const double speed = player.get_hspeed();
-    const DownHalf half = kept_or_worked(near_down, kept->down, key, h, &down_worked, [&] {
+    const DownHalf& half = kept_or_worked(near_down, kept->down, key, h, &down_worked, [&] {
         DownHalf worked;
         worked.speed_in = speed != 0 ? 1.0 : 0.0;
         worked.moved = player;

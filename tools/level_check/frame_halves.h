@@ -26,8 +26,10 @@ namespace level_check {
 // threads: four ways per set, a new entry taking the place of the oldest in
 // its set. A value once evicted is worked out again, so what is kept
 // changes only the time taken. Each set's 16-bit tags share one line, so a
-// lookup reads that and one entry; each set is locked while it is read or
-// written, so a thread never sees another's half-written entry.
+// lookup reads that and one entry. A set is locked while it is written, and
+// a read is taken again if a write began or ended meanwhile (the set's
+// version tells), so that a thread never takes another's half-written
+// entry and readers never write the line they read.
 template <size_t N, typename Value> class Memo {
   public:
     using Key = std::array<uint64_t, N>;
@@ -57,21 +59,28 @@ template <size_t N, typename Value> class Memo {
     }
 
     // Copies the value kept for `key` (of hash `h`) to `value`; false if
-    // none is kept.
+    // none is kept (`value` may then hold anything).
     bool find(const Key& key, uint64_t h, Value* value) const {
         const size_t set = set_of(h);
         const uint16_t tag = tag_of(h);
-        const Lock lock(&sets[set], shared);
-        for (size_t way = 0; way < WAYS; ++way) {
-            if (sets[set].tags[way] == tag) {
-                const Entry& entry = table[set * WAYS + way];
-                if (same(entry.key, key)) {
-                    *value = entry.value;
-                    return true;
-                }
+        if (!shared) {
+            return find_in(set, tag, key, value);
+        }
+        const std::atomic<uint32_t>& version = sets[set].version;
+        for (;;) {
+            const uint32_t before = version.load(std::memory_order_acquire);
+            if ((before & 1) != 0) {
+                std::this_thread::yield();
+                continue;
+            }
+            // A copy a write may have torn is made again: only one made
+            // while the version stood still counts.
+            const bool found = find_in(set, tag, key, value);
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (version.load(std::memory_order_relaxed) == before) {
+                return found;
             }
         }
-        return false;
     }
     // Keeps `value` for `key` (of hash `h`), which another thread may have
     // kept meanwhile: then the set holds it twice, both alike, until one
@@ -100,34 +109,50 @@ template <size_t N, typename Value> class Memo {
         Key key;
         Value value;
     };
+    bool find_in(size_t set, uint16_t tag, const Key& key, Value* value) const {
+        for (size_t way = 0; way < WAYS; ++way) {
+            if (sets[set].tags[way] == tag) {
+                const Entry& entry = table[set * WAYS + way];
+                if (same(entry.key, key)) {
+                    *value = entry.value;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
     // Tag 0 marks an empty way.
     struct Set {
         uint16_t tags[WAYS];
         uint8_t age;
-        mutable std::atomic<bool> locked;
+        std::atomic<uint32_t> version;
     };
+    // The writer's hold on a set: its version is odd while held.
     class Lock {
       public:
-        Lock(const Set* set, bool take) : held(take ? &set->locked : nullptr) {
-            if (held == nullptr) {
+        Lock(Set* set, bool take) : version(take ? &set->version : nullptr) {
+            if (version == nullptr) {
                 return;
             }
-            while (held->exchange(true, std::memory_order_acquire)) {
-                while (held->load(std::memory_order_relaxed)) {
-                    std::this_thread::yield();
+            for (;;) {
+                uint32_t even = version->load(std::memory_order_relaxed) & ~1u;
+                if (version->compare_exchange_weak(even, even + 1, std::memory_order_acquire)) {
+                    break;
                 }
+                std::this_thread::yield();
             }
+            std::atomic_thread_fence(std::memory_order_release);
         }
         ~Lock() {
-            if (held != nullptr) {
-                held->store(false, std::memory_order_release);
+            if (version != nullptr) {
+                version->fetch_add(1, std::memory_order_release);
             }
         }
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
 
       private:
-        std::atomic<bool>* held;
+        std::atomic<uint32_t>* version;
     };
     size_t set_of(uint64_t h) const { return (h >> 20) & (set_count - 1); }
     static uint16_t tag_of(uint64_t h) { return static_cast<uint16_t>((h >> 48) | 1); }
@@ -137,7 +162,7 @@ template <size_t N, typename Value> class Memo {
         for (size_t set = 0; set < count; ++set) {
             std::fill(std::begin(sets[set].tags), std::end(sets[set].tags), uint16_t{0});
             sets[set].age = 0;
-            sets[set].locked.store(false);
+            sets[set].version.store(0);
         }
         set_count = count;
         evicted.store(0);
@@ -165,21 +190,26 @@ template <size_t N, typename Value, size_t SLOTS> class NearMemo {
   public:
     using Key = std::array<uint64_t, N>;
     NearMemo() : slots(SLOTS) {}
-    bool find(const Key& key, uint64_t h, Value* value) const {
+    // The value kept for `key` (of hash `h`), or null; it stays until the
+    // next add.
+    const Value* find(const Key& key, uint64_t h) const {
         const Slot& slot = slots[h & (SLOTS - 1)];
         if (!slot.used) {
-            return false;
+            return nullptr;
         }
         for (size_t i = 0; i < N; ++i) {
             if (slot.key[i] != key[i]) {
-                return false;
+                return nullptr;
             }
         }
-        *value = slot.value;
-        return true;
+        return &slot.value;
     }
-    void add(const Key& key, uint64_t h, const Value& value) {
-        slots[h & (SLOTS - 1)] = {key, value, true};
+    // The slot `key` goes to, to be filled in place: it then holds `key`.
+    Value* slot_for(const Key& key, uint64_t h) {
+        Slot& slot = slots[h & (SLOTS - 1)];
+        slot.key = key;
+        slot.used = true;
+        return &slot.value;
     }
 
   private:
