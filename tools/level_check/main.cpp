@@ -109,6 +109,8 @@ struct Options {
 // The command line into *options; a status other than STATUS_PASSED (its line
 // printed) when it is wrong.
 int parse_options(int argc, char** argv, Options* options) {
+    // Nothing here prints the graph's digest.
+    options->way.digest = false;
     bool level_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];

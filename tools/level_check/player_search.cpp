@@ -946,10 +946,17 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
                static_cast<uint32_t>(__builtin_popcountll(graph->entry_masks[entry] & below));
     };
     {
-        std::vector<uint32_t> position_of(graph->id.size());
-        for (size_t s = 0; s < graph->id.size(); ++s) {
-            position_of[rank_of(graph->id[s])] = static_cast<uint32_t>(s);
-        }
+        // Every state has its own rank, so the threads write apart.
+        const size_t state_count = graph->id.size();
+        std::vector<uint32_t> position_of(state_count);
+        crew.run([&](int t) {
+            const size_t from = state_count * static_cast<size_t>(t) / static_cast<size_t>(threads);
+            const size_t to =
+                state_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+            for (size_t s = from; s < to; ++s) {
+                position_of[rank_of(graph->id[s])] = static_cast<uint32_t>(s);
+            }
+        });
         const size_t move_count = graph->moves.size();
         crew.run([&](int t) {
             const size_t from = move_count * static_cast<size_t>(t) / static_cast<size_t>(threads);

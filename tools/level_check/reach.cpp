@@ -543,7 +543,9 @@ ReachResult search_arrivals(const uint8_t* data, size_t size, uint32_t level_ind
         result.halves = outcome.halves;
         result.whole_for_budget = outcome.whole_for_budget;
         result.states = graph.states();
-        result.graph_digest = digest_of(graph);
+        if (way.digest) {
+            result.graph_digest = digest_of(graph);
+        }
         for (size_t state = 0; state < graph.states(); ++state) {
             if (graph.goal(state) != 0) {
                 result.exit_reachable = true;

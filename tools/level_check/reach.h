@@ -134,6 +134,9 @@ struct SearchWay {
     size_t state_limit = REACH_STATE_LIMIT;
     uint64_t memory_limit = 0;
     GoalReach goal_reach = GoalReach::InSweeps;
+    // Sum up the graph in graph_digest, for comparing ways; a check that
+    // prints no digest may skip it.
+    bool digest = true;
 };
 
 // level_index 0 or 1 (the start position). Uses the game's globals (the
