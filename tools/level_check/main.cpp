@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <malloc.h>
 #include <map>
 #include <new>
 #include <set>
@@ -518,6 +519,12 @@ int check_world(const Options& options) {
 // Nothing escapes as an exception: running out of memory, or any other
 // failure, is one line naming the file.
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // The search lets go of each frame's large working arrays; mapped on
+    // their own, they go back at once instead of staying in the heap and in
+    // the peak.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     Options options;
     try {
         const int wrong = parse_options(argc, argv, &options);
