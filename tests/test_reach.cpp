@@ -292,8 +292,8 @@ ReachResult expect_halves_find_what_whole_frames_find(const std::vector<uint8_t>
 
 // Where a frame's walks run long (a floor two pixels thick under the box's
 // top corners: every push off the ledge runs along the whole floor; a row
-// inside another that shares its bottom edge), the halves of some frames together
-// take more steps than a frame may: those run whole, and the search still
+// inside another that shares its bottom edge), some kept steps would take a
+// frame past its walk budget: those run in the frame, and the search still
 // finds exactly the same.
 TEST(Reach, FramesTooLongForHalvesAreRunWholeAndFindTheSame) {
     static Room room;
@@ -304,11 +304,11 @@ TEST(Reach, FramesTooLongForHalvesAreRunWholeAndFindTheSame) {
     size_t too_long = 0;
     for (const std::vector<uint8_t>& bytes : rooms) {
         const ReachResult quick = expect_halves_find_what_whole_frames_find(bytes, 1, 40);
-        std::printf("%zu states, %zu frames run whole for their steps\n", quick.states,
+        std::printf("%zu states, %zu steps run in their frames for the budget\n", quick.states,
                     quick.whole_for_budget);
         too_long += quick.whole_for_budget;
     }
-    EXPECT_GT(too_long, 0u) << "some frame ran whole for its walk steps";
+    EXPECT_GT(too_long, 0u) << "some step ran in its frame for the walk budget";
 }
 
 // The same on the shipped rooms, from both starts, over the first frames:

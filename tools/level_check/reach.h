@@ -58,9 +58,9 @@ struct ReachResult {
     // Sums up the whole graph the search found: every state's key, how it was
     // first reached and where it stands, and every move between states.
     uint64_t graph_digest = 0;
-    // Frame halves worked out (zero when every frame was run whole), and the
-    // free player's frames run whole all the same, their halves together
-    // taking more walk steps than one frame may.
+    // Kept steps worked out (zero when every frame was run whole), and the
+    // steps run in the frame all the same, since with the frame's earlier
+    // steps they took more walk steps than one frame may.
     size_t halves = 0;
     size_t whole_for_budget = 0;
 
@@ -108,8 +108,10 @@ constexpr double REACH_SPEED_LATTICE = 0.05;
 // held keys change nothing but the speed.
 enum class HeldKeys { EveryCombination, NewSpeedsOnly };
 // How each frame is worked out: the game's whole frame every time, or (the
-// default, which finds exactly the same) a free player's frame from its two
-// halves, each kept and shared between the states that agree on what it reads.
+// default, which finds exactly the same) the game's frame with a free
+// player's steps (each pixel across, the vertical half, the ground and
+// headroom tests) kept and shared between the states that agree on what each
+// reads.
 enum class Frames { Whole, InHalves };
 // Which speeds count as one: those on the same multiple of REACH_SPEED_GRID
 // (the default), of REACH_SPEED_LATTICE, or only equal ones, bit for bit.
