@@ -45,7 +45,7 @@ std::vector<uint8_t> reaching_goal_by_components(const PlayerGraph& graph) {
     auto prefetch_successors = [&](uint32_t state) {
         for (uint32_t m = graph.move_start[state]; m < graph.move_start[state + 1]; ++m) {
             __builtin_prefetch(&rindex[graph.moves[m]]);
-            __builtin_prefetch(&graph.move_start[graph.moves[m]]);
+            graph.move_start.prefetch(graph.moves[m]);
         }
     };
     for (uint32_t start = 0; start < count; ++start) {

@@ -766,11 +766,29 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
             }
             graph->moves.resize(move_at[chunk_count]);
             graph->move_start.resize(state_at[chunk_count]);
+            const auto chunks_of = [&](int t) {
+                return std::make_pair(
+                    chunk_count * static_cast<size_t>(t) / static_cast<size_t>(threads),
+                    chunk_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads));
+            };
+            // The blocks' starts first: a block's states may lie in
+            // another thread's chunks.
             crew.run([&](int t) {
-                const size_t from =
-                    chunk_count * static_cast<size_t>(t) / static_cast<size_t>(threads);
-                const size_t to =
-                    chunk_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+                const auto [from, to] = chunks_of(t);
+                for (size_t c = from; c < to; ++c) {
+                    size_t m = move_at[c];
+                    size_t state = state_at[c];
+                    for (uint8_t move_count : chunks[c].move_counts) {
+                        m += move_count;
+                        if (state % BlockStarts::BLOCK == 0) {
+                            graph->move_start.set_block(state, static_cast<uint32_t>(m));
+                        }
+                        ++state;
+                    }
+                }
+            });
+            crew.run([&](int t) {
+                const auto [from, to] = chunks_of(t);
                 for (size_t c = from; c < to; ++c) {
                     const ChunkOut& chunk = chunks[c];
                     size_t m = 0;
@@ -783,7 +801,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
                                     ? chunk.candidates[move & ~TO_CANDIDATE].state
                                     : static_cast<StateId>(move);
                         }
-                        graph->move_start[state++] = static_cast<uint32_t>(move_at[c] + m);
+                        graph->move_start.set(state++, static_cast<uint32_t>(move_at[c] + m));
                     }
                 }
             });

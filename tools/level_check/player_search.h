@@ -56,7 +56,7 @@ struct PlayerGraph {
     // Bits 0-1 the HOW_ value, bits 2-7 the exit's goal: 0 while the player
     // stays, else 1 + the level the exit leads to.
     Chunked<uint8_t> how_goal;
-    Chunked<uint32_t> move_start;
+    BlockStarts move_start;
     Chunked<uint32_t> moves;
     // Where each frame's states begin in the list, and one past the end.
     std::vector<size_t> frame_start;
