@@ -95,10 +95,10 @@ std::array<uint64_t, 4> FrameHalves::down_key(const Player& player) {
 
 KeptHalves::KeptHalves(size_t bytes, bool among_threads) {
     // The down halves are the larger: a whole player each.
-    pixels.reserve(bytes / 4 / sizeof(PixelHalf), among_threads);
-    footings.reserve(bytes / 16 / sizeof(QueryAnswer), among_threads);
-    clearances.reserve(bytes / 16 / sizeof(QueryAnswer), among_threads);
-    down.reserve(bytes * 10 / 16 / sizeof(DownHalf), among_threads);
+    pixels.reserve(bytes / 4, among_threads);
+    footings.reserve(bytes / 16, among_threads);
+    clearances.reserve(bytes / 16, among_threads);
+    down.reserve(bytes * 10 / 16, among_threads);
 }
 
 void KeptHalves::grow_if_crowded() {

@@ -35,14 +35,14 @@ template <size_t N, typename Value> class Memo {
     using Key = std::array<uint64_t, N>;
     static constexpr size_t WAYS = 4;
 
-    // Room for at most `entries` (rounded down to a power of two, at least
-    // one set). The table starts small and grows, dropping what it holds,
-    // while entries keep being pushed out, so that a small room keeps little.
-    // One thread's memo takes no locks.
-    void reserve(size_t entries, bool among_threads) {
+    // Room for entries in at most `bytes` (the sets rounded down to a power
+    // of two, at least one). The table starts small and grows, dropping what
+    // it holds, while entries keep being pushed out, so that a small room
+    // keeps little. One thread's memo takes no locks.
+    void reserve(size_t bytes, bool among_threads) {
         shared = among_threads;
         most_sets = 1;
-        while (most_sets * 2 * WAYS <= entries) {
+        while (most_sets * 2 * (WAYS * sizeof(Entry) + sizeof(Set)) <= bytes) {
             most_sets *= 2;
         }
         resize(std::min<size_t>(most_sets, 1024));

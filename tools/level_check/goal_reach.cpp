@@ -127,36 +127,36 @@ bool reaching_goal_by_sweeps(const PlayerGraph& graph, size_t most_visits,
     // Marks only ever go from 0 to 1, so a sweep that marks nothing has left
     // exactly the marks of every state that reaches a goal. (Shared between
     // threads, sweeps settle far more slowly than one thread's.)
+    // The states left are those still unmarked: the marks themselves say
+    // which, so that no list of them takes memory beside the graph's.
     const size_t count = graph.states();
     good->assign(count, 0);
-    std::vector<uint32_t> left;
+    size_t left = 0;
     for (size_t state = 0; state < count; ++state) {
         (*good)[state] = finishes(graph, state);
-        if ((*good)[state] == 0) {
-            left.push_back(static_cast<uint32_t>(state));
-        }
+        left += (*good)[state] == 0;
     }
     size_t visits = 0;
-    for (int sweep = 0; visits + left.size() <= most_visits; ++sweep) {
-        visits += left.size();
+    for (int sweep = 0; visits + left <= most_visits; ++sweep) {
+        visits += left;
         const bool forward = sweep % 2 == 1;
-        bool changed = false;
-        for (size_t i = 0; i < left.size(); ++i) {
-            const uint32_t state = left[forward ? i : left.size() - 1 - i];
+        const size_t left_before = left;
+        for (size_t i = 0; i < count; ++i) {
+            const size_t state = forward ? i : count - 1 - i;
+            if ((*good)[state] != 0) {
+                continue;
+            }
             for (uint32_t m = graph.move_start[state]; m < graph.move_start[state + 1]; ++m) {
                 if ((*good)[graph.moves[m]] != 0) {
                     (*good)[state] = 1;
-                    changed = true;
+                    --left;
                     break;
                 }
             }
         }
-        if (!changed) {
+        if (left == left_before) {
             return true;
         }
-        left.erase(std::remove_if(left.begin(), left.end(),
-                                  [good](uint32_t state) { return (*good)[state] != 0; }),
-                   left.end());
     }
     return false;
 }
