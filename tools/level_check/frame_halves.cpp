@@ -21,20 +21,13 @@ uint64_t place_word(int x, int y) {
 }
 
 // Rows are below 4095 (or -1, not yet looked up): twelve bits each.
-uint64_t rows_word(const int rows[4]) {
+uint64_t rows_word_of(const Player& player) {
     uint64_t word = 0;
-    for (int corner = 0; corner < 4; ++corner) {
-        word |= (static_cast<uint64_t>(rows[corner] + 1) & 0xFFF) << (12 * corner);
+    for (int corner = 0; corner < BOX_CORNERS; ++corner) {
+        word |= (static_cast<uint64_t>(player.get_my_triangle(corner) + 1) & 0xFFF)
+                << (12 * corner);
     }
     return word;
-}
-
-uint64_t rows_word_of(const Player& player) {
-    int rows[4];
-    for (int corner = 0; corner < 4; ++corner) {
-        rows[corner] = player.get_my_triangle(corner);
-    }
-    return rows_word(rows);
 }
 
 uint64_t flag(bool value, int bit) {
@@ -58,6 +51,28 @@ const Value& kept_or_worked(NearMemo<N, Value, SLOTS>& near, Memo<N, Value>& sha
         ++*worked;
     }
     return *value;
+}
+
+// A query's answer for `player`, kept under `key`: `ask` puts it to a
+// player. Alone, the query had a whole budget; in the frame it has what is
+// left, and where that could have cut it short it is asked here.
+template <size_t N, size_t SLOTS, typename Ask>
+bool kept_answer(NearMemo<N, QueryAnswer, SLOTS>& near, Memo<N, QueryAnswer>& shared,
+                 const std::array<uint64_t, N>& key, size_t* worked, size_t* too_long,
+                 Player& player, Ask ask) {
+    const QueryAnswer& answer =
+        kept_or_worked(near, shared, key, Memo<N, QueryAnswer>::hash_of(key), worked, [&] {
+            Player alone = player;
+            alone.leave_budget(PLAYER_FRAME_WALK_STEPS);
+            const bool yes = ask(alone);
+            return QueryAnswer{static_cast<uint32_t>(alone.budget_taken()), yes};
+        });
+    if (player.budget_taken() + answer.steps >= PLAYER_FRAME_WALK_STEPS) {
+        ++*too_long;
+        return ask(player);
+    }
+    player.spend_budget(answer.steps);
+    return answer.yes;
 }
 
 // The steps are kept under what they read, less three things that tell
@@ -154,39 +169,14 @@ Player::AcrossPixel FrameHalves::across_pixel(Player& player, const Triangle* te
 }
 
 bool FrameHalves::footing(Player& player, const Triangle* terrain) {
-    const std::array<uint64_t, 2> key = footing_key(player);
-    const QueryAnswer& answer =
-        kept_or_worked(near_footings, kept->footings, key, Memo<2, QueryAnswer>::hash_of(key),
-                       &footings_worked, [&] {
-                           Player alone = player;
-                           alone.leave_budget(PLAYER_FRAME_WALK_STEPS);
-                           const bool ground = alone.on_ground(terrain);
-                           return QueryAnswer{static_cast<uint32_t>(alone.budget_taken()), ground};
-                       });
-    if (player.budget_taken() + answer.steps >= PLAYER_FRAME_WALK_STEPS) {
-        ++too_long;
-        return player.on_ground(terrain);
-    }
-    player.spend_budget(answer.steps);
-    return answer.yes;
+    return kept_answer(near_footings, kept->footings, footing_key(player), &footings_worked,
+                       &too_long, player, [&](Player& asked) { return asked.on_ground(terrain); });
 }
 
 bool FrameHalves::place_free_at(Player& player, const Triangle* terrain, int nx, int ny) {
-    const std::array<uint64_t, 3> key = clearance_key(player, nx, ny);
-    const QueryAnswer& answer =
-        kept_or_worked(near_clearances, kept->clearances, key, Memo<3, QueryAnswer>::hash_of(key),
-                       &clearances_worked, [&] {
-                           Player alone = player;
-                           alone.leave_budget(PLAYER_FRAME_WALK_STEPS);
-                           const bool free = alone.pl_place_free(terrain, nx, ny);
-                           return QueryAnswer{static_cast<uint32_t>(alone.budget_taken()), free};
-                       });
-    if (player.budget_taken() + answer.steps >= PLAYER_FRAME_WALK_STEPS) {
-        ++too_long;
-        return player.pl_place_free(terrain, nx, ny);
-    }
-    player.spend_budget(answer.steps);
-    return answer.yes;
+    return kept_answer(near_clearances, kept->clearances, clearance_key(player, nx, ny),
+                       &clearances_worked, &too_long, player,
+                       [&](Player& asked) { return asked.pl_place_free(terrain, nx, ny); });
 }
 
 void FrameHalves::down(Player& player, const Triangle* terrain) {

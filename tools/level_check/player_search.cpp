@@ -163,6 +163,11 @@ class Crew {
         }
     }
     int count() const { return size; }
+    // Thread t's share of n things: [first, last).
+    std::pair<size_t, size_t> share(size_t n, int t) const {
+        return {n * static_cast<size_t>(t) / static_cast<size_t>(size),
+                n * static_cast<size_t>(t + 1) / static_cast<size_t>(size)};
+    }
     // job(thread) on every thread, this one as thread 0. What a job throws
     // (running out of memory, say) is thrown here once all have ended.
     void run(const std::function<void(int)>& job) {
@@ -766,15 +771,10 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
             }
             graph->moves.resize(move_at[chunk_count]);
             graph->move_start.resize(state_at[chunk_count]);
-            const auto chunks_of = [&](int t) {
-                return std::make_pair(
-                    chunk_count * static_cast<size_t>(t) / static_cast<size_t>(threads),
-                    chunk_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads));
-            };
             // The blocks' starts first: a block's states may lie in
             // another thread's chunks.
             crew.run([&](int t) {
-                const auto [from, to] = chunks_of(t);
+                const auto [from, to] = crew.share(chunk_count, t);
                 for (size_t c = from; c < to; ++c) {
                     size_t m = move_at[c];
                     size_t state = state_at[c];
@@ -788,7 +788,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
                 }
             });
             crew.run([&](int t) {
-                const auto [from, to] = chunks_of(t);
+                const auto [from, to] = crew.share(chunk_count, t);
                 for (size_t c = from; c < to; ++c) {
                     const ChunkOut& chunk = chunks[c];
                     size_t m = 0;
@@ -845,10 +845,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         next.resize(order.size());
         next_how_goal.resize(order.size());
         crew.run([&](int t) {
-            const size_t from =
-                order.size() * static_cast<size_t>(t) / static_cast<size_t>(threads);
-            const size_t to =
-                order.size() * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+            const auto [from, to] = crew.share(order.size(), t);
             for (size_t i = from; i < to; ++i) {
                 const Candidate& candidate = *order[i].second;
                 graph->id[listed + i] = candidate.state;
@@ -909,17 +906,17 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         // machine may be running other work. A chunk's findings are the same
         // whoever expands it.
         for (int t = 0; t < threads; ++t) {
-            next_chunk[static_cast<size_t>(t)].store(chunk_count * static_cast<size_t>(t) /
-                                                     static_cast<size_t>(threads));
+            next_chunk[static_cast<size_t>(t)].store(crew.share(chunk_count, t).first);
         }
         crew.run([&](int t) {
             Worker& worker = workers[static_cast<size_t>(t)];
             worker.begin_frame();
             for (int k = 0; k < threads; ++k) {
-                const size_t run = static_cast<size_t>((t + k) % threads);
-                const size_t to = chunk_count * (run + 1) / static_cast<size_t>(threads);
+                const int run = (t + k) % threads;
+                const size_t to = crew.share(chunk_count, run).second;
                 for (;;) {
-                    const size_t c = next_chunk[run].fetch_add(1, std::memory_order_relaxed);
+                    const size_t c = next_chunk[static_cast<size_t>(run)].fetch_add(
+                        1, std::memory_order_relaxed);
                     if (c >= to) {
                         break;
                     }
@@ -968,18 +965,14 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         const size_t state_count = graph->id.size();
         std::vector<uint32_t> position_of(state_count);
         crew.run([&](int t) {
-            const size_t from = state_count * static_cast<size_t>(t) / static_cast<size_t>(threads);
-            const size_t to =
-                state_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+            const auto [from, to] = crew.share(state_count, t);
             for (size_t s = from; s < to; ++s) {
                 position_of[rank_of(graph->id[s])] = static_cast<uint32_t>(s);
             }
         });
         const size_t move_count = graph->moves.size();
         crew.run([&](int t) {
-            const size_t from = move_count * static_cast<size_t>(t) / static_cast<size_t>(threads);
-            const size_t to =
-                move_count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+            const auto [from, to] = crew.share(move_count, t);
             for (size_t m = from; m < to; ++m) {
                 graph->moves[m] = position_of[rank_of(graph->moves[m])];
             }
