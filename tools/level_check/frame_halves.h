@@ -263,8 +263,9 @@ struct KeptHalves {
     Memo<4, DownHalf> down;
 };
 
-// One thread's frames from the kept steps.
-class FrameHalves final : public Player::Halves {
+// One thread's frames from the kept steps, on cache lines of its own (see
+// Worker).
+class alignas(64) FrameHalves final : public Player::Halves {
   public:
     // Works from `kept`, which other threads may share.
     explicit FrameHalves(KeptHalves* kept);

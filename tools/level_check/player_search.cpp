@@ -347,8 +347,11 @@ template <typename Slot> void next_mark(uint32_t* mark, std::vector<Slot>* slots
     }
 }
 
-// One thread's share of the work, with the frame halves it keeps.
-struct Worker {
+// One thread's share of the work, with the frame halves it keeps. Each
+// starts on its own cache lines: what one thread writes at its end must not
+// share a line with what the next reads at its start, or every write sends
+// the line from core to core.
+struct alignas(64) Worker {
     const Triangle* terrain;
     uint32_t triangle_count;
     const GoToRoom* exit;
