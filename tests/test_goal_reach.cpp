@@ -19,11 +19,15 @@ struct GraphShape {
     std::vector<uint32_t> goals;
     // States from here on were listed but never followed.
     size_t expanded;
+    // Where each frame's states begin after the first's; none: one frame.
+    std::vector<size_t> frames = {};
 };
 
 PlayerGraph graph_of(const GraphShape& shape) {
     PlayerGraph graph;
-    graph.frame_start = {0, shape.moves.size()};
+    graph.frame_start = {0};
+    graph.frame_start.insert(graph.frame_start.end(), shape.frames.begin(), shape.frames.end());
+    graph.frame_start.push_back(shape.moves.size());
     for (size_t state = 0; state < shape.moves.size(); ++state) {
         graph.id.push_back(static_cast<level_check::StateId>(state));
         graph.how_goal.push_back(0);
@@ -58,14 +62,17 @@ TEST(GoalReach, SmallGraphsAreMarkedAsTheirMovesSay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const PlayerGraph graph = graph_of(c.shape);
-        EXPECT_EQ(level_check::reaching_goal(graph), c.good);
+        for (int threads : {1, 3}) {
+            EXPECT_EQ(level_check::reaching_goal(graph, threads), c.good) << threads << " threads";
+        }
         EXPECT_EQ(level_check::reaching_goal_by_components(graph), c.good);
     }
 }
 
 // Graphs shaped like a search's: most moves lead a little way on through the
 // list, some back to states met before, a few goals, the last frame never
-// followed.
+// followed. The threads split each frame, so moves within a frame and
+// across the frames' and the threads' borders are all met.
 TEST(GoalReach, SweepsMarkWhatTheComponentsMarkOnRandomGraphs) {
     std::mt19937 random(20261221);
     for (int round = 0; round < 300; ++round) {
@@ -86,10 +93,18 @@ TEST(GoalReach, SweepsMarkWhatTheComponentsMarkOnRandomGraphs) {
             }
         }
         shape.expanded = states - random() % std::min<uint32_t>(states, 20);
+        for (size_t at = random() % 60; at < states; at += 1 + random() % 60) {
+            if (at > 0) {
+                shape.frames.push_back(at);
+            }
+        }
         const PlayerGraph graph = graph_of(shape);
-        std::vector<uint8_t> swept;
-        ASSERT_TRUE(level_check::reaching_goal_by_sweeps(graph, SIZE_MAX, &swept));
-        EXPECT_EQ(swept, level_check::reaching_goal_by_components(graph)) << "round " << round;
+        const std::vector<uint8_t> want = level_check::reaching_goal_by_components(graph);
+        for (int threads : {1, 2, 5}) {
+            std::vector<uint8_t> swept;
+            ASSERT_TRUE(level_check::reaching_goal_by_sweeps(graph, SIZE_MAX, threads, &swept));
+            EXPECT_EQ(swept, want) << "round " << round << ", " << threads << " threads";
+        }
     }
 }
 
@@ -121,11 +136,11 @@ TEST(GoalReach, AZigzagPastTheSweepsBoundIsFinishedByTheComponents) {
     const PlayerGraph graph = graph_of(shape);
     const std::vector<uint8_t> all(shape.moves.size(), 1);
     std::vector<uint8_t> swept;
-    EXPECT_FALSE(level_check::reaching_goal_by_sweeps(graph, 8 * shape.moves.size(), &swept));
-    EXPECT_TRUE(level_check::reaching_goal_by_sweeps(graph, SIZE_MAX, &swept));
+    EXPECT_FALSE(level_check::reaching_goal_by_sweeps(graph, 8 * shape.moves.size(), 1, &swept));
+    EXPECT_TRUE(level_check::reaching_goal_by_sweeps(graph, SIZE_MAX, 1, &swept));
     EXPECT_EQ(swept, all);
     EXPECT_EQ(level_check::reaching_goal_by_components(graph), all);
-    EXPECT_EQ(level_check::reaching_goal(graph), all);
+    EXPECT_EQ(level_check::reaching_goal(graph, 4), all);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "goal_reach.h"
 
+#include "crew.h"
+
 #include <algorithm>
 
 namespace level_check {
@@ -117,7 +119,7 @@ std::vector<uint8_t> reaching_goal_by_components(const PlayerGraph& graph) {
     return good;
 }
 
-bool reaching_goal_by_sweeps(const PlayerGraph& graph, size_t most_visits,
+bool reaching_goal_by_sweeps(const PlayerGraph& graph, size_t most_visits, int threads,
                              std::vector<uint8_t>* good) {
     // A state reaches a goal when one of its moves leads to a state that
     // does. Each sweep looks at the states not yet known to, against the
@@ -125,45 +127,80 @@ bool reaching_goal_by_sweeps(const PlayerGraph& graph, size_t most_visits,
     // one way through the list is settled in one sweep: most moves lead to
     // the next frame's states, most of the rest back to states met before.
     // Marks only ever go from 0 to 1, so a sweep that marks nothing has left
-    // exactly the marks of every state that reaches a goal. (Shared between
-    // threads, sweeps settle far more slowly than one thread's.)
-    // The states left are those still unmarked: the marks themselves say
-    // which, so that no list of them takes memory beside the graph's.
+    // exactly the marks of every state that reaches a goal, however the
+    // threads' reads and writes fell. The threads take each frame's states
+    // together and meet before the next frame's, so that a sweep settles a
+    // path through the frames as one thread would; only moves within a frame
+    // may wait for the next sweep. The marks themselves say which states are
+    // left, so that no list of them takes memory beside the graph's.
     const size_t count = graph.states();
     good->assign(count, 0);
-    size_t left = 0;
-    for (size_t state = 0; state < count; ++state) {
-        (*good)[state] = finishes(graph, state);
-        left += (*good)[state] == 0;
+    uint8_t* marks = good->data();
+    Crew crew(threads);
+    std::vector<size_t> marked(static_cast<size_t>(crew.count()));
+    crew.run([&](int t) {
+        size_t found = 0;
+        const auto [from, to] = crew.share(count, t);
+        for (size_t state = from; state < to; ++state) {
+            marks[state] = finishes(graph, state);
+            found += marks[state];
+        }
+        marked[static_cast<size_t>(t)] = found;
+    });
+    size_t left = count;
+    for (size_t found : marked) {
+        left -= found;
     }
+    // The frames in list order; states past the last frame's start belong to it.
+    std::vector<size_t> frame_at(graph.frame_start.begin(), graph.frame_start.end());
+    if (frame_at.empty() || frame_at.back() < count) {
+        frame_at.push_back(count);
+    }
+    const size_t frames = frame_at.size() - 1;
+    Barrier barrier(crew.count());
     size_t visits = 0;
     for (int sweep = 0; visits + left <= most_visits; ++sweep) {
         visits += left;
         const bool forward = sweep % 2 == 1;
-        const size_t left_before = left;
-        for (size_t i = 0; i < count; ++i) {
-            const size_t state = forward ? i : count - 1 - i;
-            if ((*good)[state] != 0) {
-                continue;
-            }
-            for (uint32_t m = graph.move_start[state]; m < graph.move_start[state + 1]; ++m) {
-                if ((*good)[graph.moves[m]] != 0) {
-                    (*good)[state] = 1;
-                    --left;
-                    break;
+        crew.run([&](int t) {
+            size_t found = 0;
+            for (size_t f = 0; f < frames; ++f) {
+                const size_t frame = forward ? f : frames - 1 - f;
+                const size_t first = frame_at[frame];
+                const auto [from, to] = crew.share(frame_at[frame + 1] - first, t);
+                for (size_t i = from; i < to; ++i) {
+                    const size_t state = first + (forward ? i : to - 1 - (i - from));
+                    if (__atomic_load_n(&marks[state], __ATOMIC_RELAXED) != 0) {
+                        continue;
+                    }
+                    for (uint32_t m = graph.move_start[state]; m < graph.move_start[state + 1];
+                         ++m) {
+                        if (__atomic_load_n(&marks[graph.moves[m]], __ATOMIC_RELAXED) != 0) {
+                            __atomic_store_n(&marks[state], uint8_t{1}, __ATOMIC_RELAXED);
+                            ++found;
+                            break;
+                        }
+                    }
                 }
+                barrier.arrive_and_wait();
             }
+            marked[static_cast<size_t>(t)] = found;
+        });
+        size_t found = 0;
+        for (size_t n : marked) {
+            found += n;
         }
-        if (left == left_before) {
+        left -= found;
+        if (found == 0) {
             return true;
         }
     }
     return false;
 }
 
-std::vector<uint8_t> reaching_goal(const PlayerGraph& graph) {
+std::vector<uint8_t> reaching_goal(const PlayerGraph& graph, int threads) {
     std::vector<uint8_t> good;
-    if (reaching_goal_by_sweeps(graph, SWEEP_VISITS_PER_STATE * graph.states(), &good)) {
+    if (reaching_goal_by_sweeps(graph, SWEEP_VISITS_PER_STATE * graph.states(), threads, &good)) {
         return good;
     }
     return reaching_goal_by_components(graph);

@@ -1,5 +1,6 @@
 #include "player_search.h"
 
+#include "crew.h"
 #include "frame_halves.h"
 #include "memory_use.h"
 
@@ -11,13 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace level_check {
 
@@ -83,16 +79,13 @@ uint64_t packed_rows(const Player& player) {
 // threads: while states are merged each thread owns the entries of one part.
 class EntryIndex {
   public:
-    void reset(int part_count) {
-        parts.assign(static_cast<size_t>(part_count), {});
-        counts.assign(static_cast<size_t>(part_count), 0);
-    }
+    void reset(int part_count) { parts.assign(static_cast<size_t>(part_count), {}); }
     // From the hash's top bits: the low bits a part's slots are found by
     // then take every value within each part, so that no slots go unused
     // and the probes stay short on any number of parts.
     int part_of(uint64_t h) const { return static_cast<int>((h >> 32) * parts.size() >> 32); }
     StateId find(const PlayerGraph& graph, const EntryKey& key, uint64_t h) const {
-        const std::vector<uint64_t>& slots = parts[static_cast<size_t>(part_of(h))];
+        const std::vector<uint64_t>& slots = parts[static_cast<size_t>(part_of(h))].slots;
         if (slots.empty()) {
             return NO_ENTRY;
         }
@@ -109,9 +102,9 @@ class EntryIndex {
     }
     // Only the part's owner calls this, and nobody finds meanwhile.
     void insert(const PlayerGraph& graph, StateId entry, uint64_t h) {
-        const size_t part = static_cast<size_t>(part_of(h));
-        std::vector<uint64_t>& slots = parts[part];
-        if ((counts[part] + 1) * 2 > slots.size()) {
+        Part& part = parts[static_cast<size_t>(part_of(h))];
+        std::vector<uint64_t>& slots = part.slots;
+        if ((part.count + 1) * 2 > slots.size()) {
             std::vector<uint64_t> grown(slots.empty() ? 1024 : slots.size() * 2, 0);
             for (uint64_t held : slots) {
                 if (held != 0) {
@@ -121,14 +114,7 @@ class EntryIndex {
             slots.swap(grown);
         }
         place(slots, h, (h >> 32) << 32 | (static_cast<uint64_t>(entry) + 1));
-        ++counts[part];
-    }
-    size_t bytes() const {
-        size_t total = 0;
-        for (const auto& slots : parts) {
-            total += slots.size() * sizeof(uint64_t);
-        }
-        return total;
+        ++part.count;
     }
 
   private:
@@ -139,106 +125,12 @@ class EntryIndex {
         }
         slots[slot] = held;
     }
-    std::vector<std::vector<uint64_t>> parts;
-    std::vector<size_t> counts;
-};
-
-// Threads that run one job on every thread and wait for all of them.
-class Crew {
-  public:
-    explicit Crew(int count) : size(count) {
-        for (int index = 1; index < count; ++index) {
-            threads.emplace_back([this, index] { serve(index); });
-        }
-    }
-    ~Crew() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stopping = true;
-            ++round;
-        }
-        wake.notify_all();
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
-    }
-    int count() const { return size; }
-    // Thread t's share of n things: [first, last).
-    std::pair<size_t, size_t> share(size_t n, int t) const {
-        return {n * static_cast<size_t>(t) / static_cast<size_t>(size),
-                n * static_cast<size_t>(t + 1) / static_cast<size_t>(size)};
-    }
-    // job(thread) on every thread, this one as thread 0. What a job throws
-    // (running out of memory, say) is thrown here once all have ended.
-    void run(const std::function<void(int)>& job) {
-        if (size == 1) {
-            job(0);
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            current = &job;
-            busy = size - 1;
-            ++round;
-        }
-        wake.notify_all();
-        std::exception_ptr own;
-        try {
-            job(0);
-        } catch (...) {
-            own = std::current_exception();
-        }
-        std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [this] { return busy == 0; });
-        if (own == nullptr) {
-            own = failure;
-        }
-        failure = nullptr;
-        if (own != nullptr) {
-            std::rethrow_exception(own);
-        }
-    }
-
-  private:
-    void serve(int index) {
-        uint64_t seen = 0;
-        for (;;) {
-            const std::function<void(int)>* job;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [&] { return round != seen; });
-                seen = round;
-                if (stopping) {
-                    return;
-                }
-                job = current;
-            }
-            std::exception_ptr thrown;
-            try {
-                (*job)(index);
-            } catch (...) {
-                thrown = std::current_exception();
-            }
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (thrown != nullptr && failure == nullptr) {
-                    failure = thrown;
-                }
-                --busy;
-            }
-            done.notify_one();
-        }
-    }
-    int size;
-    std::vector<std::thread> threads;
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::condition_variable done;
-    const std::function<void(int)>* current = nullptr;
-    int busy = 0;
-    std::exception_ptr failure;
-    uint64_t round = 0;
-    bool stopping = false;
+    // Each owner writes its own lines (see Worker).
+    struct alignas(64) Part {
+        std::vector<uint64_t> slots;
+        size_t count = 0;
+    };
+    std::vector<Part> parts;
 };
 
 // A move out of a state to one not yet known when it was found: the index
@@ -260,8 +152,9 @@ struct Candidate {
     Player player;
 };
 
-// What one run of states of the frame yields, in their order.
-struct ChunkOut {
+// What one run of states of the frame yields, in their order. Neighbouring
+// runs may be another thread's (see Worker).
+struct alignas(64) ChunkOut {
     std::vector<Candidate> candidates;
     // The candidates of each part of the entry index, in order.
     std::vector<std::vector<uint32_t>> by_part;
@@ -549,7 +442,8 @@ struct PendingEntry {
     uint64_t mask;
 };
 
-struct PartMerge {
+// One thread's part of a frame's merge (see Worker).
+struct alignas(64) PartMerge {
     std::vector<PendingEntry> pending;
     // Open addressing over `pending`, cleared each frame.
     std::vector<uint32_t> slots;
@@ -587,14 +481,6 @@ struct PartMerge {
         fresh.clear();
     }
 };
-
-int thread_count(const SearchWay& way) {
-    if (way.jobs > 0) {
-        return way.jobs;
-    }
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(cores);
-}
 
 } // namespace
 
@@ -637,7 +523,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
                                          const SearchWay& way, const ReachProgress& progress,
                                          PlayerGraph* graph) {
     PlayerSearchOutcome outcome;
-    Crew crew(thread_count(way));
+    Crew crew(crew_size(way.jobs));
     const int threads = crew.count();
     EntryIndex index;
     index.reset(threads);
@@ -682,9 +568,11 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
     std::vector<uint8_t> next_how_goal;
     std::vector<std::pair<uint64_t, const Candidate*>> order;
     size_t chunk_count = 1;
-    // The next chunk of each thread's run.
-    std::unique_ptr<std::atomic<size_t>[]> next_chunk(
-        new std::atomic<size_t>[static_cast<size_t>(threads)]);
+    // The next chunk of each thread's run, each on its own line.
+    struct alignas(64) RunCursor {
+        std::atomic<size_t> next;
+    };
+    std::unique_ptr<RunCursor[]> next_chunk(new RunCursor[static_cast<size_t>(threads)]);
     bool first_frame = true;
     graph->frame_start.push_back(0);
 
@@ -909,7 +797,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         // machine may be running other work. A chunk's findings are the same
         // whoever expands it.
         for (int t = 0; t < threads; ++t) {
-            next_chunk[static_cast<size_t>(t)].store(crew.share(chunk_count, t).first);
+            next_chunk[static_cast<size_t>(t)].next.store(crew.share(chunk_count, t).first);
         }
         crew.run([&](int t) {
             Worker& worker = workers[static_cast<size_t>(t)];
@@ -918,7 +806,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
                 const int run = (t + k) % threads;
                 const size_t to = crew.share(chunk_count, run).second;
                 for (;;) {
-                    const size_t c = next_chunk[static_cast<size_t>(run)].fetch_add(
+                    const size_t c = next_chunk[static_cast<size_t>(run)].next.fetch_add(
                         1, std::memory_order_relaxed);
                     if (c >= to) {
                         break;

@@ -1,5 +1,6 @@
 #include "reach.h"
 
+#include "crew.h"
 #include "goal_reach.h"
 #include "memory_use.h"
 #include "player_search.h"
@@ -558,7 +559,7 @@ ReachResult search_arrivals(const uint8_t* data, size_t size, uint32_t level_ind
         }
         const std::vector<uint8_t> good = way.goal_reach == GoalReach::ByComponents
                                               ? reaching_goal_by_components(graph)
-                                              : reaching_goal(graph);
+                                              : reaching_goal(graph, crew_size(way.jobs));
         std::vector<uint8_t> locked(good.size());
         for (size_t state = 0; state < good.size(); ++state) {
             locked[state] = !good[state];
