@@ -25,10 +25,12 @@ template <typename T, int BLOCK_BITS = 18> class Chunked {
         }
         (*this)[count++] = value;
     }
-    // Grows to `n` elements; the new ones are left as T's default leaves them.
+    // Grows to `n` elements. New blocks are not cleared: whoever grows the
+    // array writes every new element before anything reads it, on all its
+    // threads, so that no one thread clears the pages first.
     void resize(size_t n) {
         while (blocks.size() * BLOCK < n) {
-            blocks.emplace_back(new T[BLOCK]());
+            blocks.emplace_back(new T[BLOCK]);
         }
         count = n;
     }
