@@ -566,7 +566,11 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
     std::vector<uint8_t> current_how_goal;
     std::vector<Player> next;
     std::vector<uint8_t> next_how_goal;
-    std::vector<std::pair<uint64_t, const Candidate*>> order;
+    // A listing word and its candidate.
+    using Listed = std::pair<uint64_t, const Candidate*>;
+    // Each part's new states, sorted; all of them in listing order.
+    std::vector<Listed> sorted;
+    std::vector<Listed> order;
     size_t chunk_count = 1;
     // The next chunk of each thread's run, each on its own line.
     struct alignas(64) RunCursor {
@@ -699,36 +703,55 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
             graph->expanded = graph->move_start.size() - 1;
         }
         // The states new in this frame, by place, become the next frame's:
-        // each part sorts its own, the sorted runs are merged pairwise.
-        std::vector<size_t> run_at(static_cast<size_t>(threads) + 1, 0);
-        for (int t = 0; t < threads; ++t) {
-            run_at[static_cast<size_t>(t) + 1] =
-                run_at[static_cast<size_t>(t)] + parts[static_cast<size_t>(t)].fresh.size();
+        // each part sorts its own, then each thread merges one range of
+        // places from every part's run and lists it.
+        const size_t runs = static_cast<size_t>(threads);
+        std::vector<size_t> run_at(runs + 1, 0);
+        for (size_t r = 0; r < runs; ++r) {
+            run_at[r + 1] = run_at[r] + parts[r].fresh.size();
         }
+        sorted.resize(run_at.back());
         order.resize(run_at.back());
-        const auto by_place = [](const std::pair<uint64_t, const Candidate*>& a,
-                                 const std::pair<uint64_t, const Candidate*>& b) {
-            return a.first < b.first;
-        };
+        const auto by_place = [](const Listed& a, const Listed& b) { return a.first < b.first; };
         crew.run([&](int t) {
-            auto* out = order.data() + run_at[static_cast<size_t>(t)];
+            Listed* out = sorted.data() + run_at[static_cast<size_t>(t)];
             for (const auto& at : parts[static_cast<size_t>(t)].fresh) {
                 const Candidate& candidate = chunks[at.first].candidates[at.second];
                 *out++ = {listing_word(candidate), &candidate};
             }
-            std::sort(order.data() + run_at[static_cast<size_t>(t)], out, by_place);
+            std::sort(sorted.data() + run_at[static_cast<size_t>(t)], out, by_place);
         });
-        for (size_t width = 1; width < static_cast<size_t>(threads); width *= 2) {
-            crew.run([&](int t) {
-                const size_t first = static_cast<size_t>(t) * 2 * width;
-                if (first + width < static_cast<size_t>(threads)) {
-                    const size_t last = std::min(first + 2 * width, static_cast<size_t>(threads));
-                    std::inplace_merge(
-                        order.begin() + static_cast<ptrdiff_t>(run_at[first]),
-                        order.begin() + static_cast<ptrdiff_t>(run_at[first + width]),
-                        order.begin() + static_cast<ptrdiff_t>(run_at[last]), by_place);
+        // The ranges' bounds from a few words of every run; words are
+        // unique, so each word falls in exactly one range.
+        std::vector<uint64_t> samples;
+        for (size_t r = 0; r < runs; ++r) {
+            const size_t size = run_at[r + 1] - run_at[r];
+            for (size_t k = 1; k < runs && size > 0; ++k) {
+                samples.push_back(sorted[run_at[r] + size * k / runs].first);
+            }
+        }
+        std::sort(samples.begin(), samples.end());
+        // cut[t * (runs + 1) + r]: where range t begins in run r; the last
+        // column, where it begins in the merged list.
+        std::vector<size_t> cut((runs + 1) * (runs + 1));
+        for (size_t t = 0; t <= runs; ++t) {
+            size_t at = 0;
+            for (size_t r = 0; r < runs; ++r) {
+                size_t c = run_at[r];
+                if (t == runs) {
+                    c = run_at[r + 1];
+                } else if (t > 0 && !samples.empty()) {
+                    const uint64_t bound = samples[(samples.size() * t) / runs];
+                    c = static_cast<size_t>(
+                        std::lower_bound(sorted.begin() + static_cast<ptrdiff_t>(run_at[r]),
+                                         sorted.begin() + static_cast<ptrdiff_t>(run_at[r + 1]),
+                                         Listed{bound, nullptr}, by_place) -
+                        sorted.begin());
                 }
-            });
+                cut[t * (runs + 1) + r] = c;
+                at += c - run_at[r];
+            }
+            cut[t * (runs + 1) + runs] = at;
         }
         const size_t listed = graph->id.size();
         graph->id.resize(listed + order.size());
@@ -736,8 +759,23 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         next.resize(order.size());
         next_how_goal.resize(order.size());
         crew.run([&](int t) {
-            const auto [from, to] = crew.share(order.size(), t);
-            for (size_t i = from; i < to; ++i) {
+            const size_t* begins = &cut[static_cast<size_t>(t) * (runs + 1)];
+            const size_t* ends = begins + runs + 1;
+            Listed* out = order.data() + begins[runs];
+            std::vector<size_t> bounds = {0};
+            for (size_t r = 0; r < runs; ++r) {
+                out = std::copy(sorted.begin() + static_cast<ptrdiff_t>(begins[r]),
+                                sorted.begin() + static_cast<ptrdiff_t>(ends[r]), out);
+                bounds.push_back(static_cast<size_t>(out - order.data()) - begins[runs]);
+            }
+            Listed* first = order.data() + begins[runs];
+            for (size_t width = 1; width < runs; width *= 2) {
+                for (size_t r = 0; r + width < runs; r += 2 * width) {
+                    std::inplace_merge(first + bounds[r], first + bounds[r + width],
+                                       first + bounds[std::min(r + 2 * width, runs)], by_place);
+                }
+            }
+            for (size_t i = begins[runs]; i < ends[runs]; ++i) {
                 const Candidate& candidate = *order[i].second;
                 graph->id[listed + i] = candidate.state;
                 graph->how_goal[listed + i] = candidate.how_goal;
@@ -835,6 +873,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
     index = EntryIndex();
     current = std::vector<Player>();
     next = std::vector<Player>();
+    sorted = {};
     order = {};
 
     // Moves point at list positions: each state's number to its position,
