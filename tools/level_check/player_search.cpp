@@ -137,24 +137,31 @@ class EntryIndex {
 // of the candidate in its chunk, marked by the top bit.
 constexpr uint64_t TO_CANDIDATE = uint64_t{1} << 63;
 
-struct Candidate {
+// What the merge reads and writes of a candidate, apart from its player:
+// the merge's threads each take the candidates of their own part of the
+// index, while a frame's player is mostly listed, and then followed, by
+// the thread that made it.
+struct CandidateHead {
     EntryKey key;
     uint64_t hash;
-    uint8_t bit;
-    uint8_t how_goal;
-    // After the merge: the state it is.
-    StateId state;
     // Its entry, when that was known as the frame began: the frame adds none.
     StateId entry;
+    // After the merge: the state it is.
+    StateId state;
     // While merging: its entry among those new in this frame, or NO_ENTRY.
     uint32_t pending;
-    bool first;
+    uint8_t bit;
+};
+
+struct Candidate {
     Player player;
+    uint8_t how_goal;
 };
 
 // What one run of states of the frame yields, in their order. Neighbouring
 // runs may be another thread's (see Worker).
 struct alignas(64) ChunkOut {
+    std::vector<CandidateHead> heads;
     std::vector<Candidate> candidates;
     // The candidates of each part of the entry index, in order.
     std::vector<std::vector<uint32_t>> by_part;
@@ -164,8 +171,8 @@ struct alignas(64) ChunkOut {
 
 // The order in which a frame's new states are listed and followed: by
 // position (y, then x), then by number.
-uint64_t listing_word(const Candidate& candidate) {
-    return (candidate.key.words[0] & 0xFFFFFFFF) << 32 | candidate.state;
+uint64_t listing_word(const CandidateHead& head) {
+    return (head.key.words[0] & 0xFFFFFFFF) << 32 | head.state;
 }
 
 constexpr size_t CHUNK_STATES = 64;
@@ -355,9 +362,8 @@ struct alignas(64) Worker {
         out->by_part[static_cast<size_t>(index->part_of(h))].push_back(
             static_cast<uint32_t>(out->candidates.size()));
         out->moves.push_back(TO_CANDIDATE | out->candidates.size());
-        out->candidates.push_back({key, h, static_cast<uint8_t>(bit),
-                                   static_cast<uint8_t>(how | goal_of(player) << 2), 0, entry,
-                                   NO_ENTRY, false, player});
+        out->heads.push_back({key, h, entry, 0, NO_ENTRY, static_cast<uint8_t>(bit)});
+        out->candidates.push_back({player, static_cast<uint8_t>(how | goal_of(player) << 2)});
     }
 
     void expand_group(const Player* from, const uint8_t* how_goal, int count, ChunkOut* out) {
@@ -421,6 +427,7 @@ struct alignas(64) Worker {
 
     void expand(const Player* from, const uint8_t* how_goal, size_t count, ChunkOut* out) {
         begin_run();
+        out->heads.clear();
         out->candidates.clear();
         out->moves.clear();
         out->move_counts.clear();
@@ -587,23 +594,23 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
             PartMerge& part = parts[static_cast<size_t>(t)];
             part.clear();
             for (uint32_t c = 0; c < chunk_count; ++c) {
-                std::vector<Candidate>& candidates = chunks[c].candidates;
+                std::vector<CandidateHead>& heads = chunks[c].heads;
                 for (uint32_t i : chunks[c].by_part[static_cast<size_t>(t)]) {
-                    Candidate& candidate = candidates[i];
-                    const uint64_t bit = uint64_t{1} << candidate.bit;
-                    const StateId entry = candidate.entry;
+                    CandidateHead& head = heads[i];
+                    const uint64_t bit = uint64_t{1} << head.bit;
+                    const StateId entry = head.entry;
                     uint64_t* mask;
                     if (entry != NO_ENTRY) {
-                        candidate.state = entry << SPEED_BITS | candidate.bit;
-                        candidate.pending = NO_ENTRY;
+                        head.state = entry << SPEED_BITS | head.bit;
+                        head.pending = NO_ENTRY;
                         mask = &graph->entry_masks[entry];
                     } else {
-                        candidate.pending = part.pending_of(candidate.key, candidate.hash);
-                        mask = &part.pending[candidate.pending].mask;
+                        head.pending = part.pending_of(head.key, head.hash);
+                        mask = &part.pending[head.pending].mask;
                     }
-                    candidate.first = (*mask & bit) == 0;
+                    const bool first = (*mask & bit) == 0;
                     *mask |= bit;
-                    if (candidate.first) {
+                    if (first) {
                         part.fresh.emplace_back(c, i);
                     }
                 }
@@ -647,9 +654,9 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
             }
             for (uint32_t c = 0; c < chunk_count; ++c) {
                 for (uint32_t i : chunks[c].by_part[static_cast<size_t>(t)]) {
-                    Candidate& candidate = chunks[c].candidates[i];
-                    if (candidate.pending != NO_ENTRY) {
-                        candidate.state = number[candidate.pending] << SPEED_BITS | candidate.bit;
+                    CandidateHead& head = chunks[c].heads[i];
+                    if (head.pending != NO_ENTRY) {
+                        head.state = number[head.pending] << SPEED_BITS | head.bit;
                     }
                 }
             }
@@ -692,9 +699,8 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
                         for (uint8_t i = 0; i < move_count; ++i, ++m) {
                             const uint64_t move = chunk.moves[m];
                             graph->moves[move_at[c] + m] =
-                                (move & TO_CANDIDATE) != 0
-                                    ? chunk.candidates[move & ~TO_CANDIDATE].state
-                                    : static_cast<StateId>(move);
+                                (move & TO_CANDIDATE) != 0 ? chunk.heads[move & ~TO_CANDIDATE].state
+                                                           : static_cast<StateId>(move);
                         }
                         graph->move_start.set(state++, static_cast<uint32_t>(move_at[c] + m));
                     }
@@ -716,8 +722,8 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         crew.run([&](int t) {
             Listed* out = sorted.data() + run_at[static_cast<size_t>(t)];
             for (const auto& at : parts[static_cast<size_t>(t)].fresh) {
-                const Candidate& candidate = chunks[at.first].candidates[at.second];
-                *out++ = {listing_word(candidate), &candidate};
+                *out++ = {listing_word(chunks[at.first].heads[at.second]),
+                          &chunks[at.first].candidates[at.second]};
             }
             std::sort(sorted.data() + run_at[static_cast<size_t>(t)], out, by_place);
         });
@@ -777,7 +783,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
             }
             for (size_t i = begins[runs]; i < ends[runs]; ++i) {
                 const Candidate& candidate = *order[i].second;
-                graph->id[listed + i] = candidate.state;
+                graph->id[listed + i] = static_cast<StateId>(order[i].first);
                 graph->how_goal[listed + i] = candidate.how_goal;
                 next[i] = candidate.player;
                 next_how_goal[i] = candidate.how_goal;
