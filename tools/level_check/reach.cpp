@@ -279,21 +279,29 @@ Mask empty_mask() {
 }
 
 // The pixels that boxes of the given size centred on the marked ones of
-// `count` states' positions cover, corners included.
+// `count` states' positions cover, corners included. The states are shared
+// out among `threads` threads.
 template <typename PlaceOf>
 Mask covered_by(size_t count, const std::vector<uint8_t>* marked, const PlaceOf& place, int width,
-                int height) {
+                int height, int threads = 1) {
     Mask centres = empty_mask();
-    for (size_t state = 0; state < count; ++state) {
-        if (marked == nullptr || (*marked)[state]) {
-            const Place at = place(state);
-            const int32_t x = at.x, y = at.y;
-            if (x >= 0 && y >= 0 && static_cast<uint32_t>(x) < centres.width &&
-                static_cast<uint32_t>(y) < centres.height) {
-                centres.cells[static_cast<size_t>(y) * centres.width + x] = 1;
+    uint8_t* cells = centres.cells.data();
+    Crew crew(threads);
+    crew.run([&](int t) {
+        const auto [from, to] = crew.share(count, t);
+        for (size_t state = from; state < to; ++state) {
+            if (marked == nullptr || (*marked)[state]) {
+                const Place at = place(state);
+                const int32_t x = at.x, y = at.y;
+                if (x >= 0 && y >= 0 && static_cast<uint32_t>(x) < centres.width &&
+                    static_cast<uint32_t>(y) < centres.height) {
+                    // Threads may mark one pixel together, alike.
+                    __atomic_store_n(&cells[static_cast<size_t>(y) * centres.width + x], uint8_t{1},
+                                     __ATOMIC_RELAXED);
+                }
             }
         }
-    }
+    });
     const int64_t w = centres.width, h = centres.height;
     const int64_t half_w = width / 2, half_h = height / 2;
     // A pixel x is covered when a centre lies in x - (width - half_w) ..
@@ -568,9 +576,11 @@ ReachResult search_arrivals(const uint8_t* data, size_t size, uint32_t level_ind
             return Place{graph.x(state), graph.y(state), graph.how(state)};
         };
         result.soft_locks = group_states(locked, place, HOW_TEXT);
-        result.reached = covered_by(graph.states(), nullptr, place, PLAYER_WIDTH, PLAYER_HEIGHT);
+        const int threads = crew_size(way.jobs);
+        result.reached =
+            covered_by(graph.states(), nullptr, place, PLAYER_WIDTH, PLAYER_HEIGHT, threads);
         result.soft_locked =
-            covered_by(graph.states(), &locked, place, PLAYER_WIDTH, PLAYER_HEIGHT);
+            covered_by(graph.states(), &locked, place, PLAYER_WIDTH, PLAYER_HEIGHT, threads);
     }
     const Mask open = open_space();
     result.open_pixels = count_of(open);
