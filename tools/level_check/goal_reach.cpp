@@ -151,12 +151,8 @@ bool reaching_goal_by_sweeps(const PlayerGraph& graph, size_t most_visits, int t
     for (size_t found : marked) {
         left -= found;
     }
-    // The frames in list order; states past the last frame's start belong to it.
-    std::vector<size_t> frame_at(graph.frame_start.begin(), graph.frame_start.end());
-    if (frame_at.empty() || frame_at.back() < count) {
-        frame_at.push_back(count);
-    }
-    const size_t frames = frame_at.size() - 1;
+    const std::vector<size_t>& frame_at = graph.frame_start;
+    const size_t frames = frame_at.empty() ? 0 : frame_at.size() - 1;
     Barrier barrier(crew.count());
     size_t visits = 0;
     for (int sweep = 0; visits + left <= most_visits; ++sweep) {

@@ -565,9 +565,10 @@ ReachResult search_arrivals(const uint8_t* data, size_t size, uint32_t level_ind
                 break;
             }
         }
+        const int threads = crew_size(way.jobs);
         const std::vector<uint8_t> good = way.goal_reach == GoalReach::ByComponents
                                               ? reaching_goal_by_components(graph)
-                                              : reaching_goal(graph, crew_size(way.jobs));
+                                              : reaching_goal(graph, threads);
         std::vector<uint8_t> locked(good.size());
         for (size_t state = 0; state < good.size(); ++state) {
             locked[state] = !good[state];
@@ -576,7 +577,6 @@ ReachResult search_arrivals(const uint8_t* data, size_t size, uint32_t level_ind
             return Place{graph.x(state), graph.y(state), graph.how(state)};
         };
         result.soft_locks = group_states(locked, place, HOW_TEXT);
-        const int threads = crew_size(way.jobs);
         result.reached =
             covered_by(graph.states(), nullptr, place, PLAYER_WIDTH, PLAYER_HEIGHT, threads);
         result.soft_locked =
