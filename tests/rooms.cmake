@@ -44,6 +44,10 @@ add_unit_test(test_reach
 add_unit_test(test_goal_reach
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_goal_reach.cpp
   LIBS level_reach)
+# The search's moves packed into bytes, read back as written.
+add_unit_test(test_packed_moves
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_packed_moves.cpp
+  LIBS level_reach)
 # The shipped rooms are playable: from each start the exit can be reached, no
 # soft-lock, no snag, no place where the dog is stranded, at most 10 % of the
 # open space out of reach, and the shortest route long enough to explore the

@@ -31,12 +31,8 @@ PlayerGraph graph_of(const GraphShape& shape) {
     for (size_t state = 0; state < shape.moves.size(); ++state) {
         graph.id.push_back(static_cast<level_check::StateId>(state));
         graph.how_goal.push_back(0);
-        graph.move_start.push_back(static_cast<uint32_t>(graph.moves.size()));
-        for (uint32_t to : shape.moves[state]) {
-            graph.moves.push_back(to);
-        }
+        graph.moves.push_back(shape.moves[state]);
     }
-    graph.move_start.push_back(static_cast<uint32_t>(graph.moves.size()));
     for (uint32_t goal : shape.goals) {
         graph.how_goal[goal] = 1 << 2;
     }

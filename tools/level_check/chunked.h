@@ -34,12 +34,25 @@ template <typename T, int BLOCK_BITS = 18> class Chunked {
         }
         count = n;
     }
+    // Lets go of every block wholly before element `n`: those elements are
+    // never read or written again.
+    void release_before(size_t n) {
+        for (size_t b = 0; (b + 1) * BLOCK <= n && b < blocks.size(); ++b) {
+            blocks[b].reset();
+        }
+    }
     void clear() {
         blocks.clear();
         blocks.shrink_to_fit();
         count = 0;
     }
-    size_t bytes() const { return blocks.size() * BLOCK * sizeof(T); }
+    size_t bytes() const {
+        size_t held = 0;
+        for (const std::unique_ptr<T[]>& block : blocks) {
+            held += block != nullptr;
+        }
+        return held * BLOCK * sizeof(T);
+    }
 
   private:
     std::vector<std::unique_ptr<T[]>> blocks;
@@ -76,6 +89,11 @@ class BlockStarts {
         __builtin_prefetch(&offsets[i]);
     }
     size_t bytes() const { return offsets.bytes() + bases.bytes(); }
+    // See Chunked::release_before.
+    void release_before(size_t i) {
+        offsets.release_before(i);
+        bases.release_before(i >> BLOCK_BITS);
+    }
 
   private:
     uint16_t offset_of(size_t i, uint32_t start) const {

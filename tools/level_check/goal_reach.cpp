@@ -36,7 +36,7 @@ std::vector<uint8_t> reaching_goal_by_components(const PlayerGraph& graph) {
     uint32_t component = static_cast<uint32_t>(count - 1);
     struct Visit {
         uint32_t state;
-        uint32_t move;
+        PackedMoves::Cursor moves;
         bool root;
     };
     std::vector<Visit> visits;
@@ -45,9 +45,10 @@ std::vector<uint8_t> reaching_goal_by_components(const PlayerGraph& graph) {
     // A state's successors are looked at one after another: read their
     // marks, and where their moves begin, while the first is looked at.
     auto prefetch_successors = [&](uint32_t state) {
-        for (uint32_t m = graph.move_start[state]; m < graph.move_start[state + 1]; ++m) {
-            __builtin_prefetch(&rindex[graph.moves[m]]);
-            graph.move_start.prefetch(graph.moves[m]);
+        uint32_t to;
+        for (PackedMoves::Cursor at = graph.moves.of(state); graph.moves.next(&at, &to);) {
+            __builtin_prefetch(&rindex[to]);
+            graph.moves.prefetch(to);
         }
     };
     for (uint32_t start = 0; start < count; ++start) {
@@ -55,16 +56,17 @@ std::vector<uint8_t> reaching_goal_by_components(const PlayerGraph& graph) {
             continue;
         }
         rindex[start] = next_index++;
-        visits.push_back({start, graph.move_start[start], true});
+        visits.push_back({start, graph.moves.of(start), true});
         prefetch_successors(start);
         while (!visits.empty()) {
             Visit& visit = visits.back();
             const uint32_t v = visit.state;
-            if (visit.move < graph.move_start[v + 1]) {
-                const uint32_t w = graph.moves[visit.move];
+            uint32_t w;
+            if (graph.moves.next(&visit.moves, &w)) {
                 if (rindex[w] == 0) {
+                    // Its move is taken into account when it is done.
                     rindex[w] = next_index++;
-                    visits.push_back({w, graph.move_start[w], true});
+                    visits.push_back({w, graph.moves.of(w), true});
                     prefetch_successors(w);
                     continue;
                 }
@@ -72,7 +74,6 @@ std::vector<uint8_t> reaching_goal_by_components(const PlayerGraph& graph) {
                     rindex[v] = rindex[w];
                     visit.root = false;
                 }
-                ++visit.move;
                 continue;
             }
             const bool root = visit.root;
@@ -92,9 +93,10 @@ std::vector<uint8_t> reaching_goal_by_components(const PlayerGraph& graph) {
                 bool reaches = false;
                 for (uint32_t member : members) {
                     reaches = reaches || finishes(graph, member);
-                    for (uint32_t m = graph.move_start[member];
-                         !reaches && m < graph.move_start[member + 1]; ++m) {
-                        const uint32_t to = rindex[graph.moves[m]];
+                    uint32_t move;
+                    for (PackedMoves::Cursor at = graph.moves.of(member);
+                         !reaches && graph.moves.next(&at, &move);) {
+                        const uint32_t to = rindex[move];
                         reaches = to != component && component_good[to] != 0;
                     }
                 }
@@ -112,7 +114,6 @@ std::vector<uint8_t> reaching_goal_by_components(const PlayerGraph& graph) {
                     rindex[parent.state] = rindex[v];
                     parent.root = false;
                 }
-                ++parent.move;
             }
         }
     }
@@ -169,9 +170,10 @@ bool reaching_goal_by_sweeps(const PlayerGraph& graph, size_t most_visits, int t
                     if (__atomic_load_n(&marks[state], __ATOMIC_RELAXED) != 0) {
                         continue;
                     }
-                    for (uint32_t m = graph.move_start[state]; m < graph.move_start[state + 1];
-                         ++m) {
-                        if (__atomic_load_n(&marks[graph.moves[m]], __ATOMIC_RELAXED) != 0) {
+                    uint32_t move;
+                    for (PackedMoves::Cursor at = graph.moves.of(state);
+                         graph.moves.next(&at, &move);) {
+                        if (__atomic_load_n(&marks[move], __ATOMIC_RELAXED) != 0) {
                             __atomic_store_n(&marks[state], uint8_t{1}, __ATOMIC_RELAXED);
                             ++found;
                             break;

@@ -167,6 +167,8 @@ struct alignas(64) ChunkOut {
     std::vector<std::vector<uint32_t>> by_part;
     std::vector<uint64_t> moves;
     std::vector<uint8_t> move_counts;
+    // The moves once every state has its number.
+    PackedPiece packed;
 };
 
 // The order in which a frame's new states are listed and followed: by
@@ -661,52 +663,33 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
                 }
             }
         });
-        // The moves of the frame's states, now that every state has its number.
+        // The moves of the frame's states, now that every state has its
+        // number: each thread packs its chunks', then puts them in place.
         if (!first_frame) {
-            // Where each chunk's moves and states begin, then each thread
-            // writes its chunks' own.
-            std::vector<size_t> move_at(chunk_count + 1, graph->moves.size());
-            std::vector<size_t> state_at(chunk_count + 1, graph->move_start.size());
-            for (uint32_t c = 0; c < chunk_count; ++c) {
-                move_at[c + 1] = move_at[c] + chunks[c].moves.size();
-                state_at[c + 1] = state_at[c] + chunks[c].move_counts.size();
-            }
-            graph->moves.resize(move_at[chunk_count]);
-            graph->move_start.resize(state_at[chunk_count]);
-            // The blocks' starts first: a block's states may lie in
-            // another thread's chunks.
+            const size_t first_state = graph->moves.states();
             crew.run([&](int t) {
                 const auto [from, to] = crew.share(chunk_count, t);
+                uint32_t targets[MOST_MOVES];
                 for (size_t c = from; c < to; ++c) {
-                    size_t m = move_at[c];
-                    size_t state = state_at[c];
-                    for (uint8_t move_count : chunks[c].move_counts) {
-                        m += move_count;
-                        if (state % BlockStarts::BLOCK == 0) {
-                            graph->move_start.set_block(state, static_cast<uint32_t>(m));
-                        }
-                        ++state;
-                    }
-                }
-            });
-            crew.run([&](int t) {
-                const auto [from, to] = crew.share(chunk_count, t);
-                for (size_t c = from; c < to; ++c) {
-                    const ChunkOut& chunk = chunks[c];
+                    ChunkOut& chunk = chunks[c];
+                    chunk.packed.clear();
                     size_t m = 0;
-                    size_t state = state_at[c];
+                    size_t state = first_state + c * CHUNK_STATES;
                     for (uint8_t move_count : chunk.move_counts) {
                         for (uint8_t i = 0; i < move_count; ++i, ++m) {
                             const uint64_t move = chunk.moves[m];
-                            graph->moves[move_at[c] + m] =
-                                (move & TO_CANDIDATE) != 0 ? chunk.heads[move & ~TO_CANDIDATE].state
-                                                           : static_cast<StateId>(move);
+                            targets[i] = (move & TO_CANDIDATE) != 0
+                                             ? chunk.heads[move & ~TO_CANDIDATE].state
+                                             : static_cast<StateId>(move);
                         }
-                        graph->move_start.set(state++, static_cast<uint32_t>(move_at[c] + m));
+                        chunk.packed.add(targets, move_count, graph->id[state++]);
                     }
                 }
             });
-            graph->expanded = graph->move_start.size() - 1;
+            place_pieces(
+                crew, chunk_count, [&](size_t c) -> const PackedPiece& { return chunks[c].packed; },
+                &graph->moves);
+            graph->expanded = graph->moves.states();
         }
         // The states new in this frame, by place, become the next frame's:
         // each part sorts its own, then each thread merges one range of
@@ -796,7 +779,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         }
         if (first_frame) {
             graph->starts = next;
-            graph->move_start.push_back(0);
+            graph->moves.grow(0, 0);
             first_frame = false;
         }
         graph->frame_start.push_back(graph->id.size());
@@ -863,8 +846,8 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         });
     }
     // States listed but never followed have no moves.
-    while (graph->move_start.size() <= graph->id.size()) {
-        graph->move_start.push_back(static_cast<uint32_t>(graph->moves.size()));
+    while (graph->moves.states() < graph->id.size()) {
+        graph->moves.push_back({});
     }
     for (const FrameHalves& thread_halves : halves) {
         outcome.halves += thread_halves.worked_count();
@@ -906,13 +889,60 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
                 position_of[rank_of(graph->id[s])] = static_cast<uint32_t>(s);
             }
         });
-        const size_t move_count = graph->moves.size();
-        crew.run([&](int t) {
-            const auto [from, to] = crew.share(move_count, t);
-            for (size_t m = from; m < to; ++m) {
-                graph->moves[m] = position_of[rank_of(graph->moves[m])];
-            }
-        });
+        // Range by range, so that the moves as numbers go as the moves as
+        // positions come: each thread packs a share of the range's states.
+        PackedMoves renumbered;
+        constexpr size_t RANGE = size_t{1} << 20;
+        std::vector<PackedPiece> shares(static_cast<size_t>(threads));
+        for (size_t first = 0; first < state_count; first += RANGE) {
+            const size_t range = std::min(RANGE, state_count - first);
+            crew.run([&](int t) {
+                PackedPiece& share = shares[static_cast<size_t>(t)];
+                share.clear();
+                const auto [from, to] = crew.share(range, t);
+                // A batch of states' moves at once, each step's reads on
+                // their way while the step before is still being taken.
+                constexpr size_t BATCH = 256;
+                std::vector<uint32_t> moves(BATCH * PackedMoves::MOST_MOVES);
+                size_t counts[BATCH];
+                for (size_t s = first + from; s < first + to; s += BATCH) {
+                    const size_t batch = std::min(BATCH, first + to - s);
+                    size_t n = 0;
+                    for (size_t i = 0; i < batch; ++i) {
+                        const size_t before = n;
+                        for (PackedMoves::Cursor at = graph->moves.of(s + i, graph->id[s + i]);
+                             graph->moves.next(&at, &moves[n]);) {
+                            ++n;
+                        }
+                        counts[i] = n - before;
+                    }
+                    constexpr size_t AHEAD = 16;
+                    for (size_t m = 0; m < n; ++m) {
+                        if (m + AHEAD < n) {
+                            __builtin_prefetch(&rank_base[moves[m + AHEAD] >> SPEED_BITS]);
+                            __builtin_prefetch(&graph->entry_masks[moves[m + AHEAD] >> SPEED_BITS]);
+                        }
+                        moves[m] = rank_of(moves[m]);
+                    }
+                    for (size_t m = 0; m < n; ++m) {
+                        if (m + AHEAD < n) {
+                            __builtin_prefetch(&position_of[moves[m + AHEAD]]);
+                        }
+                        moves[m] = position_of[moves[m]];
+                    }
+                    uint32_t* state_moves = moves.data();
+                    for (size_t i = 0; i < batch; ++i) {
+                        share.add(state_moves, counts[i], static_cast<uint32_t>(s + i));
+                        state_moves += counts[i];
+                    }
+                }
+            });
+            place_pieces(
+                crew, shares.size(), [&](size_t t) -> const PackedPiece& { return shares[t]; },
+                &renumbered);
+            graph->moves.release_before(first + range);
+        }
+        graph->moves = std::move(renumbered);
     }
     return outcome;
 }
@@ -933,8 +963,9 @@ uint64_t digest_of(const PlayerGraph& graph) {
         }
         mix(static_cast<uint64_t>(graph.id[state] & ((1u << SPEED_BITS) - 1)) << 8 |
             graph.how_goal[state]);
-        for (uint32_t m = graph.move_start[state]; m < graph.move_start[state + 1]; ++m) {
-            mix(graph.moves[m]);
+        uint32_t to;
+        for (PackedMoves::Cursor at = graph.moves.of(state); graph.moves.next(&at, &to);) {
+            mix(to);
         }
         mix(UINT64_MAX);
     }
@@ -950,8 +981,10 @@ FoundRoute route_to(const PlayerGraph& graph, size_t goal, const Triangle* terra
         const size_t to = path.back();
         for (size_t from = graph.frame_start[frame - 1]; from < graph.frame_start[frame]; ++from) {
             bool found = false;
-            for (uint32_t m = graph.move_start[from]; m < graph.move_start[from + 1]; ++m) {
-                found = found || graph.moves[m] == to;
+            uint32_t move;
+            for (PackedMoves::Cursor at = graph.moves.of(from);
+                 !found && graph.moves.next(&at, &move);) {
+                found = move == to;
             }
             if (found) {
                 path.push_back(from);

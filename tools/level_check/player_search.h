@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chunked.h"
+#include "packed_moves.h"
 #include "reach.h"
 
 #include "GoToRoomClass.h"
@@ -56,8 +57,8 @@ struct PlayerGraph {
     // Bits 0-1 the HOW_ value, bits 2-7 the exit's goal: 0 while the player
     // stays, else 1 + the level the exit leads to.
     Chunked<uint8_t> how_goal;
-    BlockStarts move_start;
-    Chunked<uint32_t> moves;
+    // Each state's moves, seen from its own position.
+    PackedMoves moves;
     // Where each frame's states begin in the list, and one past the end.
     std::vector<size_t> frame_start;
     // States past the limits are listed but never followed.
