@@ -980,10 +980,11 @@ FoundRoute route_to(const PlayerGraph& graph, size_t goal, const Triangle* terra
     for (uint32_t frame = graph.frame_of(goal); frame > 0; --frame) {
         const size_t to = path.back();
         for (size_t from = graph.frame_start[frame - 1]; from < graph.frame_start[frame]; ++from) {
+            // A state's moves are in ascending order.
             bool found = false;
             uint32_t move;
             for (PackedMoves::Cursor at = graph.moves.of(from);
-                 !found && graph.moves.next(&at, &move);) {
+                 !found && graph.moves.next(&at, &move) && move <= to;) {
                 found = move == to;
             }
             if (found) {
