@@ -1,8 +1,9 @@
 // Each state's moves in a few bytes apiece. A state's moves are kept in
 // ascending order, the first as its distance from a base the writer and the
-// reader agree on (the state's own number), each after it as its distance
-// from the one before: most moves lead to states listed near each other, a
-// frame or so after their own, so most distances take one byte or two.
+// reader agree on (the state's own place in the list, or its number while
+// the search runs), each after it as its distance from the one before: most
+// moves lead to states listed near each other, a frame or so after their
+// own, so most distances take one byte or two.
 #pragma once
 
 #include "chunked.h"
@@ -58,7 +59,7 @@ class PackedMoves {
         *to = cursor->last;
         return true;
     }
-    // Sets where `state`'s moves begin on its way to the cache.
+    // Starts fetching where `state`'s moves begin.
     void prefetch(size_t state) const { starts.prefetch(state); }
 
     // Sorts `count` moves in place and writes them to `out` (MOST_BYTES

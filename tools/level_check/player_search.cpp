@@ -144,11 +144,11 @@ constexpr uint64_t TO_CANDIDATE = uint64_t{1} << 63;
 struct CandidateHead {
     EntryKey key;
     uint64_t hash;
-    // Its entry, when that was known as the frame began: the frame adds none.
-    StateId entry;
-    // After the merge: the state it is.
+    // The state it is: known when it is made if its entry was known as the
+    // frame began (the frame adds none), else after the merge.
     StateId state;
-    // While merging: its entry among those new in this frame, or NO_ENTRY.
+    // While merging, if its entry is new in this frame: that entry among
+    // its part's pending ones.
     uint32_t pending;
     uint8_t bit;
 };
@@ -158,13 +158,22 @@ struct Candidate {
     uint8_t how_goal;
 };
 
+// A candidate as its part's owner takes it in the merge: most are new speeds
+// of entries known as the frame began, and the owner then marks the speed
+// without reading the candidate, which another core wrote.
+struct PartItem {
+    uint32_t candidate;
+    // Its state, when its entry was known; else NO_ENTRY.
+    StateId state;
+};
+
 // What one run of states of the frame yields, in their order. Neighbouring
 // runs may be another thread's (see Worker).
 struct alignas(64) ChunkOut {
     std::vector<CandidateHead> heads;
     std::vector<Candidate> candidates;
     // The candidates of each part of the entry index, in order.
-    std::vector<std::vector<uint32_t>> by_part;
+    std::vector<std::vector<PartItem>> by_part;
     std::vector<uint64_t> moves;
     std::vector<uint8_t> move_counts;
     // The moves once every state has its number.
@@ -361,10 +370,12 @@ struct alignas(64) Worker {
                   : asked.on_ground(terrain, halves) ? HOW_STANDING
                                                      : HOW_AIR;
         }
+        const StateId state =
+            entry != NO_ENTRY ? entry << SPEED_BITS | static_cast<StateId>(bit) : NO_ENTRY;
         out->by_part[static_cast<size_t>(index->part_of(h))].push_back(
-            static_cast<uint32_t>(out->candidates.size()));
+            {static_cast<uint32_t>(out->candidates.size()), state});
         out->moves.push_back(TO_CANDIDATE | out->candidates.size());
-        out->heads.push_back({key, h, entry, 0, NO_ENTRY, static_cast<uint8_t>(bit)});
+        out->heads.push_back({key, h, state, NO_ENTRY, static_cast<uint8_t>(bit)});
         out->candidates.push_back({player, static_cast<uint8_t>(how | goal_of(player) << 2)});
     }
 
@@ -434,7 +445,7 @@ struct alignas(64) Worker {
         out->moves.clear();
         out->move_counts.clear();
         out->by_part.resize(threads);
-        for (std::vector<uint32_t>& part : out->by_part) {
+        for (std::vector<PartItem>& part : out->by_part) {
             part.clear();
         }
         for (size_t i = 0; i < count; i += GROUP) {
@@ -597,23 +608,22 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
             part.clear();
             for (uint32_t c = 0; c < chunk_count; ++c) {
                 std::vector<CandidateHead>& heads = chunks[c].heads;
-                for (uint32_t i : chunks[c].by_part[static_cast<size_t>(t)]) {
-                    CandidateHead& head = heads[i];
-                    const uint64_t bit = uint64_t{1} << head.bit;
-                    const StateId entry = head.entry;
+                for (const PartItem& item : chunks[c].by_part[static_cast<size_t>(t)]) {
+                    uint64_t bit;
                     uint64_t* mask;
-                    if (entry != NO_ENTRY) {
-                        head.state = entry << SPEED_BITS | head.bit;
-                        head.pending = NO_ENTRY;
-                        mask = &graph->entry_masks[entry];
+                    if (item.state != NO_ENTRY) {
+                        bit = uint64_t{1} << (item.state & ((1u << SPEED_BITS) - 1));
+                        mask = &graph->entry_masks[item.state >> SPEED_BITS];
                     } else {
+                        CandidateHead& head = heads[item.candidate];
+                        bit = uint64_t{1} << head.bit;
                         head.pending = part.pending_of(head.key, head.hash);
                         mask = &part.pending[head.pending].mask;
                     }
                     const bool first = (*mask & bit) == 0;
                     *mask |= bit;
                     if (first) {
-                        part.fresh.emplace_back(c, i);
+                        part.fresh.emplace_back(c, item.candidate);
                     }
                 }
             }
@@ -655,9 +665,9 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
                 index.insert(*graph, number[p], part.pending[p].hash);
             }
             for (uint32_t c = 0; c < chunk_count; ++c) {
-                for (uint32_t i : chunks[c].by_part[static_cast<size_t>(t)]) {
-                    CandidateHead& head = chunks[c].heads[i];
-                    if (head.pending != NO_ENTRY) {
+                for (const PartItem& item : chunks[c].by_part[static_cast<size_t>(t)]) {
+                    if (item.state == NO_ENTRY) {
+                        CandidateHead& head = chunks[c].heads[item.candidate];
                         head.state = number[head.pending] << SPEED_BITS | head.bit;
                     }
                 }
@@ -911,7 +921,7 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
                     for (size_t i = 0; i < batch; ++i) {
                         const size_t before = n;
                         for (PackedMoves::Cursor at = graph->moves.of(s + i, graph->id[s + i]);
-                             graph->moves.next(&at, &moves[n]);) {
+                             graph->moves.next(&at, moves.data() + n);) {
                             ++n;
                         }
                         counts[i] = n - before;
