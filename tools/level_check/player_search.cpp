@@ -985,22 +985,40 @@ uint64_t digest_of(const PlayerGraph& graph) {
 FoundRoute route_to(const PlayerGraph& graph, size_t goal, const Triangle* terrain,
                     uint32_t triangle_count, const SearchWay& way) {
     // Back from the goal: in each frame before its own, the first state with
-    // a move to it is the one whose move first met it.
+    // a move to it is the one whose move first met it. The threads look
+    // through shares of the frame in order, and the first share's find counts.
+    auto leads_to = [&graph](size_t from, uint32_t to) {
+        // A state's moves are in ascending order.
+        uint32_t move;
+        for (PackedMoves::Cursor at = graph.moves.of(from);
+             graph.moves.next(&at, &move) && move <= to;) {
+            if (move == to) {
+                return true;
+            }
+        }
+        return false;
+    };
+    Crew crew(crew_size(way.jobs));
+    std::vector<size_t> found(static_cast<size_t>(crew.count()));
     std::vector<size_t> path = {goal};
     for (uint32_t frame = graph.frame_of(goal); frame > 0; --frame) {
-        const size_t to = path.back();
-        for (size_t from = graph.frame_start[frame - 1]; from < graph.frame_start[frame]; ++from) {
-            // A state's moves are in ascending order.
-            bool found = false;
-            uint32_t move;
-            for (PackedMoves::Cursor at = graph.moves.of(from);
-                 !found && graph.moves.next(&at, &move) && move <= to;) {
-                found = move == to;
+        const uint32_t to = static_cast<uint32_t>(path.back());
+        const size_t first = graph.frame_start[frame - 1];
+        crew.run([&](int t) {
+            const auto [from, end] = crew.share(graph.frame_start[frame] - first, t);
+            size_t& share_found = found[static_cast<size_t>(t)];
+            share_found = SIZE_MAX;
+            for (size_t state = first + from; state < first + end; ++state) {
+                if (leads_to(state, to)) {
+                    share_found = state;
+                    break;
+                }
             }
-            if (found) {
-                path.push_back(from);
-                break;
-            }
+        });
+        const auto met = std::find_if(found.begin(), found.end(),
+                                      [](size_t state) { return state != SIZE_MAX; });
+        if (met != found.end()) {
+            path.push_back(*met);
         }
     }
     std::reverse(path.begin(), path.end());
