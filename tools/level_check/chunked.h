@@ -46,13 +46,6 @@ template <typename T, int BLOCK_BITS = 18> class Chunked {
         blocks.shrink_to_fit();
         count = 0;
     }
-    size_t bytes() const {
-        size_t held = 0;
-        for (const std::unique_ptr<T[]>& block : blocks) {
-            held += block != nullptr;
-        }
-        return held * BLOCK * sizeof(T);
-    }
 
   private:
     std::vector<std::unique_ptr<T[]>> blocks;
@@ -88,7 +81,6 @@ class BlockStarts {
         __builtin_prefetch(&bases[i >> BLOCK_BITS]);
         __builtin_prefetch(&offsets[i]);
     }
-    size_t bytes() const { return offsets.bytes() + bases.bytes(); }
     // See Chunked::release_before.
     void release_before(size_t i) {
         offsets.release_before(i);

@@ -35,7 +35,6 @@ class PackedMoves {
 
     // States whose moves are kept.
     size_t states() const { return starts.size() == 0 ? 0 : starts.size() - 1; }
-    size_t bytes() const { return data.bytes() + starts.bytes(); }
 
     Cursor of(size_t state) const { return of(state, static_cast<uint32_t>(state)); }
     Cursor of(size_t state, uint32_t base) const {

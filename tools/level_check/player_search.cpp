@@ -789,7 +789,6 @@ PlayerSearchOutcome search_player_states(const Triangle* terrain, uint32_t trian
         }
         if (first_frame) {
             graph->starts = next;
-            graph->moves.grow(0, 0);
             first_frame = false;
         }
         graph->frame_start.push_back(graph->id.size());
