@@ -273,11 +273,17 @@ struct alignas(64) Worker {
     size_t threads = 1;
 
     // The frame of one state under one held choice: the game's move and
-    // animation, and whether the player then stands.
+    // animation, and whether the player then stands. A frame that starts
+    // alike with one already run in this run of states makes the same
+    // moves: it takes them from `made` instead.
     struct Frame {
         int state;
         int held;
         bool standing;
+        // -1 when it runs, else the frame of this group whose moves it takes.
+        int like;
+        uint32_t first_made;
+        uint32_t made_count;
     };
     static constexpr int GROUP = 8;
     static constexpr int GROUP_FRAMES = GROUP * HELD_CHOICES;
@@ -315,12 +321,67 @@ struct alignas(64) Worker {
         begin_run();
     }
     // From now on candidates go to another run's list.
-    void begin_run() { next_mark(&run_mark, &near_candidates); }
+    void begin_run() {
+        next_mark(&run_mark, &near_candidates);
+        if (run_mark == 1) {
+            std::fill(run_frames.begin(), run_frames.end(), RunFrame{});
+        }
+        made.clear();
+    }
 
     // The moves of the state being expanded, to keep each once.
     EntryKey move_keys[MOST_MOVES];
     int move_bits[MOST_MOVES];
+    uint64_t move_words[MOST_MOVES];
     int move_count = 0;
+
+    // Everything of a player a frame reads once the held keys have set its
+    // speed (the walk budget starts afresh): players that agree on it have
+    // the same frame.
+    using FrameStart = std::array<uint64_t, 6>;
+    static FrameStart frame_start_of(const Player& player, double speed) {
+        uint64_t across;
+        uint64_t down;
+        uint64_t image;
+        const double image_position = player.get_image_position();
+        const double vspeed = player.get_vspeed();
+        std::memcpy(&across, &speed, sizeof across);
+        std::memcpy(&down, &vspeed, sizeof down);
+        std::memcpy(&image, &image_position, sizeof image);
+        return {static_cast<uint64_t>(static_cast<uint32_t>(player.get_x())) |
+                    static_cast<uint64_t>(static_cast<uint32_t>(player.get_y())) << 32,
+                packed_rows(player),
+                across,
+                down,
+                image,
+                static_cast<uint64_t>(player.get_image_number()) |
+                    static_cast<uint64_t>(player.get_image_speed()) << 8 |
+                    static_cast<uint64_t>(player.get_weapon()) << 16 |
+                    static_cast<uint64_t>(static_cast<uint8_t>(player.get_sprite_index())) << 24 |
+                    static_cast<uint64_t>(player.get_facing()) << 32 |
+                    static_cast<uint64_t>(player.get_animated()) << 33 |
+                    static_cast<uint64_t>(player.get_hanging_l()) << 34 |
+                    static_cast<uint64_t>(player.get_hanging_r()) << 35 |
+                    static_cast<uint64_t>(player.get_attacking()) << 36};
+    }
+    // A move a frame of this run made, to be made again by a frame alike.
+    struct Made {
+        EntryKey key;
+        uint64_t word;
+        int bit;
+    };
+    std::vector<Made> made;
+    // The frames run in this run of states, by how they start; direct-mapped.
+    struct RunFrame {
+        FrameStart start;
+        uint32_t run;
+        uint32_t first_made;
+        uint32_t made_count;
+        // While its frame is in the group being run: that frame, else -1.
+        int frame;
+    };
+    static constexpr size_t RUN_FRAMES = 256;
+    std::vector<RunFrame> run_frames = std::vector<RunFrame>(RUN_FRAMES);
 
     uint8_t goal_of(const Player& player) const {
         if (exit->get_destroyed()) {
@@ -330,16 +391,39 @@ struct alignas(64) Worker {
         return level == EXIT_STAY ? 0 : static_cast<uint8_t>(level + 1);
     }
 
+    // Where the state being expanded has a move to this key, or -1.
+    int move_index(const EntryKey& key, int bit) const {
+        for (int i = 0; i < move_count; ++i) {
+            if (move_bits[i] == bit && move_keys[i] == key) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    void keep_move(const EntryKey& key, int bit, uint64_t word, ChunkOut* out) {
+        move_keys[move_count] = key;
+        move_bits[move_count] = bit;
+        move_words[move_count++] = word;
+        out->moves.push_back(word);
+    }
+
+    // Adds the move to `player` to the state being expanded, and to `made`
+    // for the frames alike that follow.
     void add(const Player& player, int how, ChunkOut* out) {
         int bit;
         const EntryKey key = entry_key_of(player, way->key, &bit);
-        for (int i = 0; i < move_count; ++i) {
-            if (move_bits[i] == bit && move_keys[i] == key) {
-                return;
-            }
+        const int known = move_index(key, bit);
+        const uint64_t word =
+            known >= 0 ? move_words[known] : move_word(player, key, bit, how, out);
+        if (known < 0) {
+            keep_move(key, bit, word, out);
         }
-        move_keys[move_count] = key;
-        move_bits[move_count++] = bit;
+        made.push_back({key, word, bit});
+    }
+
+    // The move to `player`: its state if known, else its candidate, made
+    // now if need be.
+    uint64_t move_word(const Player& player, const EntryKey& key, int bit, int how, ChunkOut* out) {
         const uint64_t h = hash_of(key);
         NearEntry& near = near_entries[h & (NEAR_ENTRIES - 1)];
         if (near.frame != frame_mark || !(near.key == key)) {
@@ -350,18 +434,16 @@ struct alignas(64) Worker {
         }
         const StateId entry = near.entry;
         if ((near.mask >> bit & 1) != 0) {
-            out->moves.push_back(entry << SPEED_BITS | static_cast<StateId>(bit));
-            return;
+            return entry << SPEED_BITS | static_cast<StateId>(bit);
         }
         // The slot is the key's, moved by the bit: two speeds of one entry
         // never share one, so the key alone tells a slot's state.
-        NearCandidate& made =
+        NearCandidate& candidate =
             near_candidates[((h >> 32) ^ static_cast<uint64_t>(bit)) & (NEAR_CANDIDATES - 1)];
-        if (made.run == run_mark && made.key == key) {
-            out->moves.push_back(TO_CANDIDATE | made.index);
-            return;
+        if (candidate.run == run_mark && candidate.key == key) {
+            return TO_CANDIDATE | candidate.index;
         }
-        made = {key, run_mark, static_cast<uint32_t>(out->candidates.size())};
+        candidate = {key, run_mark, static_cast<uint32_t>(out->candidates.size())};
         if (how < 0) {
             // The test's steps change nothing that follows: the state's
             // next frame starts its own budget.
@@ -374,14 +456,19 @@ struct alignas(64) Worker {
             entry != NO_ENTRY ? entry << SPEED_BITS | static_cast<StateId>(bit) : NO_ENTRY;
         out->by_part[static_cast<size_t>(index->part_of(h))].push_back(
             {static_cast<uint32_t>(out->candidates.size()), state});
-        out->moves.push_back(TO_CANDIDATE | out->candidates.size());
+        const uint64_t word = TO_CANDIDATE | out->candidates.size();
         out->heads.push_back({key, h, state, NO_ENTRY, static_cast<uint8_t>(bit)});
         out->candidates.push_back({player, static_cast<uint8_t>(how | goal_of(player) << 2)});
+        return word;
     }
 
     void expand_group(const Player* from, const uint8_t* how_goal, int count, ChunkOut* out) {
         int frame_count = 0;
         int frames_start[GROUP + 1];
+        int run_count = 0;
+        int run_of[GROUP_FRAMES];
+        int claimed_count = 0;
+        size_t claimed[GROUP_FRAMES];
         for (int s = 0; s < count; ++s) {
             frames_start[s] = frame_count;
             if (how_goal[s] >> 2 != 0) {
@@ -389,23 +476,49 @@ struct alignas(64) Worker {
                 continue;
             }
             // The held keys only ever set the speed, and not at all while
-            // hanging: keys that give the same speed give the same frame.
+            // hanging or swinging: keys that give the same speed give the
+            // same frame.
+            const bool steered = !hanging(from[s]) && !from[s].get_attacking();
             double speeds[HELD_CHOICES];
             for (int held = 0; held < HELD_CHOICES; ++held) {
-                speeds[held] = hanging(from[s])
-                                   ? from[s].get_hspeed()
-                                   : steer(from[s].get_hspeed(), held & 2, held & 1,
-                                           PLAYER_ACCELERATION, PLAYER_FRICTION, PLAYER_MAX_SPEED);
-                if (way->held_keys == HeldKeys::EveryCombination ||
-                    std::find(speeds, speeds + held, speeds[held]) == speeds + held) {
-                    frames[frame_count++] = {s, held, false};
+                speeds[held] = steered
+                                   ? steer(from[s].get_hspeed(), held & 2, held & 1,
+                                           PLAYER_ACCELERATION, PLAYER_FRICTION, PLAYER_MAX_SPEED)
+                                   : from[s].get_hspeed();
+                if (way->held_keys == HeldKeys::EveryCombination) {
+                    frames[frame_count++] = {s, held, false, -1, 0, 0};
+                    run_of[run_count++] = frame_count - 1;
+                    continue;
                 }
+                if (std::find(speeds, speeds + held, speeds[held]) != speeds + held) {
+                    continue;
+                }
+                Frame& frame = frames[frame_count];
+                frame = {s, held, false, -1, 0, 0};
+                const FrameStart start = frame_start_of(from[s], speeds[held]);
+                const size_t slot = Memo<6, int>::hash_of(start) & (RUN_FRAMES - 1);
+                RunFrame& alike = run_frames[slot];
+                if (alike.run == run_mark && alike.start == start) {
+                    if (alike.frame >= 0) {
+                        frame.like = alike.frame;
+                    } else {
+                        frame.like = GROUP_FRAMES;
+                        frame.first_made = alike.first_made;
+                        frame.made_count = alike.made_count;
+                    }
+                } else {
+                    alike = {start, run_mark, 0, 0, frame_count};
+                    claimed[claimed_count++] = slot;
+                    run_of[run_count++] = frame_count;
+                }
+                ++frame_count;
             }
         }
         frames_start[count] = frame_count;
 
         // The game's own frame, its free steps kept.
-        for (int f = 0; f < frame_count; ++f) {
+        for (int r = 0; r < run_count; ++r) {
+            const int f = run_of[r];
             Frame& frame = frames[f];
             moved[f] = from[frame.state];
             moved[f].move(KEY_STATES.keys[frame.held][0], terrain, triangle_count, halves);
@@ -420,7 +533,18 @@ struct alignas(64) Worker {
             move_count = 0;
             const size_t moves_before = out->moves.size();
             for (int f = frames_start[s]; f < frames_start[s + 1]; ++f) {
-                const Frame& frame = frames[f];
+                Frame& frame = frames[f];
+                if (frame.like >= 0) {
+                    const Frame& source = frame.like < GROUP_FRAMES ? frames[frame.like] : frame;
+                    for (uint32_t m = 0; m < source.made_count; ++m) {
+                        const Made& again = made[source.first_made + m];
+                        if (move_index(again.key, again.bit) < 0) {
+                            keep_move(again.key, again.bit, again.word, out);
+                        }
+                    }
+                    continue;
+                }
+                frame.first_made = static_cast<uint32_t>(made.size());
                 add(moved[f],
                     hanging(moved[f]) ? HOW_HANGING
                     : frame.standing  ? HOW_STANDING
@@ -433,8 +557,18 @@ struct alignas(64) Worker {
                     press(&pressed, terrain, frame.held, presses[p], halves);
                     add(pressed, -1, out);
                 }
+                frame.made_count = static_cast<uint32_t>(made.size()) - frame.first_made;
             }
             out->move_counts.push_back(static_cast<uint8_t>(out->moves.size() - moves_before));
+        }
+        // The frames alike in later groups take their moves from `made`.
+        for (int r = 0; r < claimed_count; ++r) {
+            RunFrame& alike = run_frames[claimed[r]];
+            if (alike.run == run_mark && alike.frame >= 0) {
+                alike.first_made = frames[alike.frame].first_made;
+                alike.made_count = frames[alike.frame].made_count;
+                alike.frame = -1;
+            }
         }
     }
 

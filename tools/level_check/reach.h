@@ -105,7 +105,8 @@ constexpr double REACH_SPEED_LATTICE = 0.05;
 
 // How the search tries the held keys: every combination, or (the default,
 // which finds exactly the same) only those that give a new speed, since the
-// held keys change nothing but the speed.
+// held keys change nothing but the speed, and each frame once in a run of
+// neighbouring states, since players alike once steered have the same frame.
 enum class HeldKeys { EveryCombination, NewSpeedsOnly };
 // How each frame is worked out: the game's whole frame every time, or (the
 // default, which finds exactly the same) the game's frame with a free
