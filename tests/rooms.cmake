@@ -44,6 +44,10 @@ add_unit_test(test_reach
 add_unit_test(test_goal_reach
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_goal_reach.cpp
   LIBS level_reach)
+# The search's threads: every job on every thread, failures passed on.
+add_unit_test(test_crew
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_crew.cpp
+  LIBS level_reach)
 # The search's moves packed into bytes, read back as written.
 add_unit_test(test_packed_moves
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_packed_moves.cpp

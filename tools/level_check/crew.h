@@ -24,7 +24,11 @@ inline int crew_size(int jobs) {
     return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
-// Threads that run one job on every thread and wait for all of them.
+// Threads that run one job on every thread and wait for all of them. A
+// search hands them tens of thousands of short jobs, too many to put each
+// thread to sleep and wake it again every time: a thread waiting for the
+// next job, or for the others to finish one, spins a while first, and only
+// then sleeps.
 class Crew {
   public:
     explicit Crew(int count) : size(count) {
@@ -33,12 +37,8 @@ class Crew {
         }
     }
     ~Crew() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stopping = true;
-            ++round;
-        }
-        wake.notify_all();
+        stopping.store(true);
+        begin_round();
         for (std::thread& thread : threads) {
             thread.join();
         }
@@ -56,21 +56,16 @@ class Crew {
             job(0);
             return;
         }
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            current = &job;
-            busy = size - 1;
-            ++round;
-        }
-        wake.notify_all();
+        current = &job;
+        busy.store(size - 1);
+        begin_round();
         std::exception_ptr own;
         try {
             job(0);
         } catch (...) {
             own = std::current_exception();
         }
-        std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [this] { return busy == 0; });
+        await(done, &master_sleeping, [this] { return busy.load() == 0; });
         if (own == nullptr) {
             own = failure;
         }
@@ -81,45 +76,77 @@ class Crew {
     }
 
   private:
+    // Spins on `ready` a while, then sleeps on `wakeup` until it holds.
+    // Whoever makes it hold changes what it reads, and then wakes the
+    // sleepers counted in `sleeping` (see wake_sleepers): a sleeper counts
+    // itself before it looks a last time, so that one of the two sees the
+    // other.
+    template <typename Ready>
+    void await(std::condition_variable& wakeup, std::atomic<int>* sleeping, Ready ready) {
+        for (int spin = 0; spin < SPINS; ++spin) {
+            if (ready()) {
+                return;
+            }
+            pause();
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        sleeping->fetch_add(1);
+        wakeup.wait(lock, ready);
+        sleeping->fetch_sub(1);
+    }
+    void wake_sleepers(std::condition_variable& wakeup, const std::atomic<int>& sleeping) {
+        if (sleeping.load() > 0) {
+            // Taking the lock waits for a sleeper between its last look and
+            // its sleep.
+            { const std::lock_guard<std::mutex> lock(mutex); }
+            wakeup.notify_all();
+        }
+    }
+    void begin_round() {
+        round.fetch_add(1);
+        wake_sleepers(wake, workers_sleeping);
+    }
+    static void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
     void serve(int index) {
         uint64_t seen = 0;
         for (;;) {
-            const std::function<void(int)>* job;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [&] { return round != seen; });
-                seen = round;
-                if (stopping) {
-                    return;
-                }
-                job = current;
+            await(wake, &workers_sleeping, [&] { return round.load() != seen; });
+            seen = round.load();
+            if (stopping.load()) {
+                return;
             }
-            std::exception_ptr thrown;
             try {
-                (*job)(index);
+                (*current)(index);
             } catch (...) {
-                thrown = std::current_exception();
-            }
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (thrown != nullptr && failure == nullptr) {
-                    failure = thrown;
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (failure == nullptr) {
+                    failure = std::current_exception();
                 }
-                --busy;
             }
-            done.notify_one();
+            busy.fetch_sub(1);
+            wake_sleepers(done, master_sleeping);
         }
     }
+    // About a tenth of a millisecond.
+    static constexpr int SPINS = 4000;
     int size;
     std::vector<std::thread> threads;
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable done;
     const std::function<void(int)>* current = nullptr;
-    int busy = 0;
     std::exception_ptr failure;
-    uint64_t round = 0;
-    bool stopping = false;
+    alignas(64) std::atomic<uint64_t> round{0};
+    std::atomic<bool> stopping{false};
+    alignas(64) std::atomic<int> busy{0};
+    std::atomic<int> workers_sleeping{0};
+    std::atomic<int> master_sleeping{0};
 };
 
 // Holds each of `count` threads until all have arrived, again and again.
