@@ -56,7 +56,7 @@ add_unit_test(test_packed_moves
 # soft-lock, no snag, no place where the dog is stranded, at most 10 % of the
 # open space out of reach, and the shortest route long enough to explore the
 # room (1200 frames in level 0, 1500 in level 1) with at least three pull-ups.
-# A whole search of a room takes about 11 s on 15 cores and 0.9 GB,
+# A whole search of a room takes about 7 s on 15 cores and 0.9 GB,
 # so these run apart from the quick tests.
 set(at_least_1200 "(1[2-9][0-9][0-9]|[2-9][0-9][0-9][0-9]|[1-9][0-9][0-9][0-9][0-9]+)")
 set(at_least_1500 "(1[5-9][0-9][0-9]|[2-9][0-9][0-9][0-9]|[1-9][0-9][0-9][0-9][0-9]+)")
