@@ -337,21 +337,20 @@ struct alignas(64) Worker {
 
     // Everything of a player a frame reads once the held keys have set its
     // speed (the walk budget starts afresh): players that agree on it have
-    // the same frame.
+    // the same frame. The speed goes in first, by its bits, for each held
+    // choice (see with_speed).
     using FrameStart = std::array<uint64_t, 6>;
-    static FrameStart frame_start_of(const Player& player, double speed) {
-        uint64_t across;
+    static FrameStart frame_start_of(const Player& player) {
         uint64_t down;
         uint64_t image;
         const double image_position = player.get_image_position();
         const double vspeed = player.get_vspeed();
-        std::memcpy(&across, &speed, sizeof across);
         std::memcpy(&down, &vspeed, sizeof down);
         std::memcpy(&image, &image_position, sizeof image);
-        return {static_cast<uint64_t>(static_cast<uint32_t>(player.get_x())) |
+        return {0,
+                static_cast<uint64_t>(static_cast<uint32_t>(player.get_x())) |
                     static_cast<uint64_t>(static_cast<uint32_t>(player.get_y())) << 32,
                 packed_rows(player),
-                across,
                 down,
                 image,
                 static_cast<uint64_t>(player.get_image_number()) |
@@ -363,6 +362,20 @@ struct alignas(64) Worker {
                     static_cast<uint64_t>(player.get_hanging_l()) << 34 |
                     static_cast<uint64_t>(player.get_hanging_r()) << 35 |
                     static_cast<uint64_t>(player.get_attacking()) << 36};
+    }
+    // The state's frame start with `speed`, and its slot in run_frames from
+    // the hash of the rest.
+    static size_t with_speed(FrameStart* start, uint64_t rest_hash, double speed) {
+        std::memcpy(&(*start)[0], &speed, sizeof speed);
+        const uint64_t h = (rest_hash ^ (*start)[0]) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h >> 40) & (RUN_FRAMES - 1);
+    }
+    static bool same_start(const FrameStart& a, const FrameStart& b) {
+        bool equal = true;
+        for (size_t i = 0; i < a.size(); ++i) {
+            equal &= a[i] == b[i];
+        }
+        return equal;
     }
     // A move a frame of this run made, to be made again by a frame alike.
     struct Made {
@@ -479,6 +492,8 @@ struct alignas(64) Worker {
             // hanging or swinging: keys that give the same speed give the
             // same frame.
             const bool steered = !hanging(from[s]) && !from[s].get_attacking();
+            FrameStart start = frame_start_of(from[s]);
+            const uint64_t rest_hash = Memo<6, int>::hash_of(start);
             double speeds[HELD_CHOICES];
             for (int held = 0; held < HELD_CHOICES; ++held) {
                 speeds[held] = steered
@@ -495,10 +510,9 @@ struct alignas(64) Worker {
                 }
                 Frame& frame = frames[frame_count];
                 frame = {s, held, false, -1, 0, 0};
-                const FrameStart start = frame_start_of(from[s], speeds[held]);
-                const size_t slot = Memo<6, int>::hash_of(start) & (RUN_FRAMES - 1);
+                const size_t slot = with_speed(&start, rest_hash, speeds[held]);
                 RunFrame& alike = run_frames[slot];
-                if (alike.run == run_mark && alike.start == start) {
+                if (alike.run == run_mark && same_start(alike.start, start)) {
                     if (alike.frame >= 0) {
                         frame.like = alike.frame;
                     } else {
