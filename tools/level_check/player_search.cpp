@@ -280,7 +280,9 @@ struct alignas(64) Worker {
         int state;
         int held;
         bool standing;
-        // -1 when it runs, else the frame of this group whose moves it takes.
+        // -1 when it runs; else the frame of this group whose moves it
+        // takes, or GROUP_FRAMES when they are in `made` already, at
+        // first_made.
         int like;
         uint32_t first_made;
         uint32_t made_count;
