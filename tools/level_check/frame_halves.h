@@ -61,7 +61,7 @@ template <size_t N, typename Value> class Memo {
     // Copies the value kept for `key` (of hash `h`) to `value`; false if
     // none is kept (`value` may then hold anything).
     bool find(const Key& key, uint64_t h, Value* value) const {
-        const size_t set = set_of(h);
+        const size_t set = set_of(key, h);
         const uint16_t tag = tag_of(h);
         if (!shared) {
             return find_in(set, tag, key, value);
@@ -86,7 +86,7 @@ template <size_t N, typename Value> class Memo {
     // kept meanwhile: then the set holds it twice, both alike, until one
     // is pushed out.
     void add(const Key& key, uint64_t h, const Value& value) {
-        const size_t set = set_of(h);
+        const size_t set = set_of(key, h);
         const Lock lock(&sets[set], shared);
         const size_t way = sets[set].age;
         sets[set].age = static_cast<uint8_t>((way + 1) % WAYS);
@@ -154,7 +154,18 @@ template <size_t N, typename Value> class Memo {
       private:
         std::atomic<uint32_t>* version;
     };
-    size_t set_of(uint64_t h) const { return (h >> 20) & (set_count - 1); }
+    // Every key begins with a place, x in the first word's low half and y
+    // in its high half. The sets of each block of 8 × 8 places lie side by
+    // side, 64 of them, so that the steps of neighbouring states, which a
+    // thread takes one after another, share cache lines and pages.
+    size_t set_of(const Key& key, uint64_t h) const {
+        const uint64_t block = ((key[0] & 0xFFFFFFFF) >> BLOCK_SHIFT) * 0x9E3779B97F4A7C15ull ^
+                               (key[0] >> 32 >> BLOCK_SHIFT) * 0xBF58476D1CE4E5B9ull;
+        const uint64_t region = (block ^ block >> 29) << REGION_BITS;
+        return (region ^ ((h >> 20) & ((size_t{1} << REGION_BITS) - 1))) & (set_count - 1);
+    }
+    static constexpr int BLOCK_SHIFT = 3;
+    static constexpr int REGION_BITS = 6;
     static uint16_t tag_of(uint64_t h) { return static_cast<uint16_t>((h >> 48) | 1); }
     void resize(size_t count) {
         table.assign(count * WAYS, Entry{});
