@@ -156,8 +156,10 @@ template <size_t N, typename Value> class Memo {
     };
     // Every key begins with a place, x in the first word's low half and y
     // in its high half. The sets of each block of 8 × 8 places lie side by
-    // side, 64 of them, so that the steps of neighbouring states, which a
-    // thread takes one after another, share cache lines and pages.
+    // side, so that the steps of neighbouring states, which a thread takes
+    // one after another, share cache lines and pages: 256 sets, room for
+    // 16 steps a place, since some places have many (a fall passes one at
+    // many speeds).
     size_t set_of(const Key& key, uint64_t h) const {
         const uint64_t block = ((key[0] & 0xFFFFFFFF) >> BLOCK_SHIFT) * 0x9E3779B97F4A7C15ull ^
                                (key[0] >> 32 >> BLOCK_SHIFT) * 0xBF58476D1CE4E5B9ull;
@@ -165,7 +167,7 @@ template <size_t N, typename Value> class Memo {
         return (region ^ ((h >> 20) & ((size_t{1} << REGION_BITS) - 1))) & (set_count - 1);
     }
     static constexpr int BLOCK_SHIFT = 3;
-    static constexpr int REGION_BITS = 6;
+    static constexpr int REGION_BITS = 8;
     static uint16_t tag_of(uint64_t h) { return static_cast<uint16_t>((h >> 48) | 1); }
     void resize(size_t count) {
         table.assign(count * WAYS, Entry{});
