@@ -490,6 +490,13 @@ struct alignas(64) Worker {
                 // The room changes: nothing follows in this room.
                 continue;
             }
+            if (way->held_keys == HeldKeys::EveryCombination) {
+                for (int held = 0; held < HELD_CHOICES; ++held) {
+                    run_of[run_count++] = frame_count;
+                    frames[frame_count++] = {s, held, false, -1, 0, 0};
+                }
+                continue;
+            }
             // The held keys only ever set the speed, and not at all while
             // hanging or swinging: keys that give the same speed give the
             // same frame.
@@ -502,11 +509,6 @@ struct alignas(64) Worker {
                                    ? steer(from[s].get_hspeed(), held & 2, held & 1,
                                            PLAYER_ACCELERATION, PLAYER_FRICTION, PLAYER_MAX_SPEED)
                                    : from[s].get_hspeed();
-                if (way->held_keys == HeldKeys::EveryCombination) {
-                    frames[frame_count++] = {s, held, false, -1, 0, 0};
-                    run_of[run_count++] = frame_count - 1;
-                    continue;
-                }
                 if (std::find(speeds, speeds + held, speeds[held]) != speeds + held) {
                     continue;
                 }
